@@ -1,0 +1,67 @@
+// The headless backend, for tests: a virtual clock that advances by the
+// frame period at each presentation (and by the poll period in waits),
+// scripted input, the framebuffer readable and savable as PNG, settable
+// platform answers, and program ends handed to the test as an exception.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "rt_image.h"
+#include "rt_input.h"
+#include "rt_life.h"
+#include "rt_str.h"
+
+// Thrown by every program end under the headless backend.
+struct RtProgramEnd {
+  int32_t code = 0;
+};
+
+// What the test says the user is doing; read by the runtime at every query.
+struct RtHeadlessInput {
+  int32_t mx = 0;
+  int32_t my = 0;
+  bool left = false;
+  bool right = false;
+  std::array<bool, RT_KEY_CODES> keys{};
+};
+
+// Resets every runtime state (framebuffer, slots, channels, DATA, error code,
+// font, clock), installs the headless backend and starts the runtime with
+// the settings. Call at the start of every test that uses the runtime.
+void rt_headless_start(const RtProjectSettings& settings = {});
+
+// The input seen from now on; a test may change it at any time.
+RtHeadlessInput& rt_headless_input();
+// Convenience setters.
+void rt_headless_mouse(int32_t x, int32_t y, bool left = false, bool right = false);
+void rt_headless_key(int32_t scancode, bool down);
+// A key pressed and released between two dispatches (a tap): its events
+// reach the runtime at the next dispatch, its held state never does.
+void rt_headless_tap(int32_t scancode);
+// Characters typed, delivered at the next dispatch.
+void rt_headless_type(const RtStr& latin1);
+// The window is closed at the next dispatch.
+void rt_headless_close_window();
+
+// Called at each presentation, after the frame is shown and before the
+// window messages are dispatched, with the number of frames presented so far
+// (1 for the first). The script may change the input or close the window.
+void rt_headless_on_present(std::function<void(int64_t frame)> script);
+
+int64_t rt_headless_frames_presented();
+// The last frame presented (the frame under construction is rt_frame()).
+const RtImage& rt_headless_presented();
+// Writes an image as an RGB PNG; false on failure.
+bool rt_headless_save_png(const RtImage& image, const RtStr& path);
+
+// Platform answers.
+void rt_headless_set_platform_name(const RtStr& name);
+void rt_headless_set_locale(const RtStr& locale);
+// With a debugger "attached", debug output is collected here.
+void rt_headless_set_debugger(bool attached);
+const RtStr& rt_headless_debug_output();
+void rt_headless_clear_debug_output();
+// Pointer warps and visibility asked of the window.
+bool rt_headless_pointer_visible();

@@ -1,0 +1,21 @@
+// Numbers: the one saturating number-to-integer conversion and the small
+// arithmetic helpers of the runtime.
+#pragma once
+
+#include <cstdint>
+
+// Toward zero, saturating at the 32-bit limits; NaN gives 0. Every
+// conversion of a number to an integer goes through here.
+int32_t rt_int(double v);
+
+// Remainder of a / b with the sign of a; 0 when b is 0.
+int32_t rt_mod_int(int32_t a, int32_t b);
+double rt_abs(double v);
+double rt_sin_deg(double degrees);
+int32_t rt_min_int(int32_t a, int32_t b);
+int32_t rt_max_int(int32_t a, int32_t b);
+double rt_min_float(double a, double b);
+double rt_max_float(double a, double b);
+// An integer against a number truncated toward zero.
+int32_t rt_min_int_float(int32_t a, double b);
+int32_t rt_max_int_float(int32_t a, double b);

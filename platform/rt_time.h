@@ -1,0 +1,19 @@
+// The frame cycle, time and input waits.
+#pragma once
+
+// Milliseconds since start-up, with fractions, never decreasing.
+double rt_time_ms();
+
+// Shows the frame, dispatches window messages, ends the program on Escape,
+// Alt+F4 or a closed window, waits for the frame deadline (1000 / frame rate
+// after the previous one; a late frame sets the next deadline from now) and
+// starts a new cleared frame with full-screen viewport and opaque drawing.
+void rt_present_frame();
+
+// Returns at once when a key is down, the pointer moved or a button changed,
+// otherwise after at most 15 polls 5 ms apart. Dispatches window messages.
+void rt_idle_until_input();
+
+// Waits until a mouse button has gone down and up again. Dispatches window
+// messages.
+void rt_wait_mouse_click();
