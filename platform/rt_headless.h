@@ -45,10 +45,12 @@ void rt_headless_type(const RtStr& latin1);
 // The window is closed at the next dispatch.
 void rt_headless_close_window();
 
-// Called at each presentation, after the frame is shown and before the
-// window messages are dispatched, with the number of frames presented so far
-// (1 for the first). The script may change the input or close the window.
-void rt_headless_on_present(std::function<void(int64_t frame)> script);
+// Called at every dispatch of window messages (each presentation, after the
+// frame is shown, and each poll of an input wait), with the number of frames
+// presented so far (1 after the first presentation). The script may change
+// the input, type or close the window. An input wait that no script or input
+// ever satisfies fails the test (RtProgramEnd with code -1) instead of hanging.
+void rt_headless_on_dispatch(std::function<void(int64_t frames)> script);
 
 int64_t rt_headless_frames_presented();
 // The last frame presented (the frame under construction is rt_frame()).
