@@ -48,6 +48,6 @@ int32_t rt_dir_change(const RtStr& path);
 // Re-creates out with every subdirectory ("." and ".." included, whatever
 // the pattern) sorted without case, then the regular files matching the
 // pattern ("*" any run, "?" one byte, letters without case; "*.*" is every
-// file) sorted without case. Answers directories * 65536 + files, each
-// count at most 65535.
+// file) sorted without case. Answers directories * 65536 + files, with at
+// most 32767 directories (so the answer fits in 32 bits) and 65535 files.
 int32_t rt_dir_list(const RtStr& pattern, RtArray<RtStr>& out);

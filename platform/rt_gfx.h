@@ -83,6 +83,7 @@ int32_t rt_sprite_collision(int32_t slot_a, int32_t xa, int32_t ya, int32_t slot
 void rt_load_sprite(const RtStr& path, int32_t slot);
 // Puts an image into a slot (the image loaders and tests use this).
 void rt_sprite_set(int32_t slot, RtImage image);
+// The slot's image; nullptr for an empty slot.
 const RtImage* rt_sprite_image(int32_t slot);
 
 // ---- the framebuffer -------------------------------------------------------

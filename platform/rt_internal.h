@@ -2,9 +2,46 @@
 // toolkit or the converter).
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "rt_str.h"
+
 // Graphics: framebuffer sized from the project settings and cleared, every
 // sprite slot emptied, transparent colour 0x8000FF, built-in font, full-screen
 // viewport, opaque drawing.
 void rt_gfx_reset();
 // DATA: no block selected.
 void rt_data_reset();
+
+// ---- life cycle, frame cycle and input ----
+// Shared by the life-cycle, frame, input and backend sources.
+
+// The one end path: end record, every file channel flushed and closed,
+// window closed, backend exit with the code. `line` is the source line of the
+// operation that ended the program, 0 when none.
+[[noreturn]] void rt_end_with(int32_t code, uint32_t line);
+// Allows an end again (a new run under the headless backend).
+void rt_end_guard_reset();
+// Time origin := now; frame pacing restarts; pending events and typed
+// characters are dropped.
+void rt_frame_cycle_reset();
+// The typed characters rt_key_char hands out: replaced at each presentation.
+void rt_key_queue_refill(const std::string& typed);
+void rt_key_queue_reset();
+// True once a backend has been installed.
+bool rt_backend_installed();
+
+// ---- platform helpers (no SDL types; tested directly) ----
+
+// "LOCALE" from LC_ALL, LC_MESSAGES or LANG (first non-empty): two
+// lower-case letters, "us" for C, POSIX or anything else.
+RtStr rt_locale_from_environment();
+// True when /proc/self/status names a tracer.
+bool rt_tracer_attached();
+// Set-1 scan code of an SDL (USB usage) scan code, 0 for unmapped keys.
+int32_t rt_sdl_key_code(int32_t sdl_scancode);
+// Appends the UTF-8 text as Latin-1: characters above 0xFF and control
+// characters are dropped.
+void rt_latin1_append_utf8(std::string_view utf8, std::string& out);

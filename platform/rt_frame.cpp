@@ -1,0 +1,127 @@
+// The frame cycle: presentation, window messages, program ends by the
+// user, frame pacing, and the two input waits.
+#include <algorithm>
+
+#include "rt_backend.h"
+#include "rt_gfx.h"
+#include "rt_internal.h"
+#include "rt_time.h"
+
+namespace {
+
+constexpr double kPollMs = 5.0;
+constexpr int kIdlePolls = 15;
+
+double g_origin = 0.0;    // backend time of start-up
+double g_last_ms = 0.0;   // last answer of rt_time_ms
+double g_deadline = 0.0;  // backend time of the previous frame's deadline
+
+RtInputState g_state;
+RtEvents g_events;         // reused by every dispatch: no allocation per frame
+// Collected over every dispatch since the previous presentation, so a tap
+// of Escape during an input wait still ends the program at the next one.
+bool g_escape_pending = false;
+bool g_alt_f4_pending = false;
+std::string g_typed_pending;
+
+// Dispatch window messages; a closed window ends the program here.
+void dispatch() {
+  g_events.quit = false;
+  g_events.escape_pressed = false;
+  g_events.alt_f4_pressed = false;
+  g_events.typed.clear();
+  rt_backend().dispatch(g_state, g_events);
+  if (g_events.quit) rt_end_with(0, 0);
+  g_escape_pending = g_escape_pending || g_events.escape_pressed;
+  g_alt_f4_pending = g_alt_f4_pending || g_events.alt_f4_pressed;
+  g_typed_pending += g_events.typed;
+}
+
+void wait_ms(double ms) {
+  RtBackend& backend = rt_backend();
+  backend.wait_until(backend.now_ms() + ms);
+}
+
+}  // namespace
+
+void rt_frame_cycle_reset() {
+  RtBackend& backend = rt_backend();
+  g_origin = backend.now_ms();
+  g_last_ms = 0.0;
+  g_deadline = g_origin;
+  g_state = RtInputState{};
+  g_escape_pending = false;
+  g_alt_f4_pending = false;
+  g_typed_pending.clear();
+  rt_key_queue_reset();
+}
+
+double rt_time_ms() {
+  g_last_ms = std::max(g_last_ms, rt_backend().now_ms() - g_origin);
+  return g_last_ms;
+}
+
+void rt_present_frame() {
+  RtBackend& backend = rt_backend();
+  backend.present(rt_frame());
+  dispatch();
+
+  const bool escape = g_escape_pending || g_state.keys[RT_KEY_ESCAPE];
+  const bool alt_f4 =
+      g_alt_f4_pending || (g_state.keys[RT_KEY_ALT] && g_state.keys[RT_KEY_F4]);
+  if (escape || alt_f4) rt_end_with(0, 0);
+  g_escape_pending = false;
+  g_alt_f4_pending = false;
+
+  // An absolute deadline; a late frame restarts the count from now, so
+  // long blocking work is not followed by a burst of unpaced frames.
+  const int32_t rate = rt_project_settings().frame_rate;
+  const double period = 1000.0 / (rate > 0 ? rate : 60);
+  const double next = g_deadline + period;
+  const double now = backend.now_ms();
+  if (now > next) {
+    g_deadline = now;
+  } else {
+    backend.wait_until(next);
+    g_deadline = next;
+  }
+
+  rt_frame_reset();
+  rt_key_queue_refill(g_typed_pending);
+  g_typed_pending.clear();
+}
+
+void rt_idle_until_input() {
+  RtBackend& backend = rt_backend();
+  backend.sample(g_state);
+  const int32_t mx = g_state.mx, my = g_state.my;
+  const bool left = g_state.left, right = g_state.right;
+  auto input = [&] {
+    const auto& keys = g_state.keys;
+    const bool key = std::any_of(keys.begin(), keys.end(), [](bool k) { return k; });
+    return key || g_state.mx != mx || g_state.my != my || g_state.left != left ||
+           g_state.right != right;
+  };
+  if (input()) return;
+  for (int i = 0; i < kIdlePolls; ++i) {
+    wait_ms(kPollMs);
+    dispatch();
+    if (input()) return;
+  }
+}
+
+void rt_wait_mouse_click() {
+  rt_backend().sample(g_state);
+  // Buttons already held at the start must be released and pressed anew.
+  bool was_left = g_state.left, was_right = g_state.right;
+  bool left_down = false, right_down = false;
+  for (;;) {
+    wait_ms(kPollMs);
+    dispatch();
+    if (g_state.left && !was_left) left_down = true;
+    if (g_state.right && !was_right) right_down = true;
+    if ((left_down && !g_state.left) || (right_down && !g_state.right)) return;
+    was_left = g_state.left;
+    was_right = g_state.right;
+  }
+}

@@ -1,0 +1,25 @@
+// Drawing internals shared by the framebuffer, font and sprite sources of the
+// runtime (not for the toolkit or the converter).
+#pragma once
+
+#include <cstdint>
+
+#include "rt_image.h"
+
+// The built-in 8 x 8 font: one byte per row, leftmost pixel in the high bit,
+// indexed by Latin-1 code.
+extern const uint8_t rt_font_builtin_bits[256][8];
+
+// Draws the w x h block of src at (sx, sy) with its top-left corner at (x, y)
+// relative to the viewport origin, clipped to the viewport and blended by
+// the alpha mode with each source pixel's own alpha. The block must lie
+// inside src.
+void rt_gfx_blit(const RtImage& src, int32_t sx, int32_t sy, int32_t w, int32_t h, int64_t x,
+                 int64_t y);
+// Draws all of src stretched to w x h (nearest neighbour), otherwise as
+// rt_gfx_blit; w or h <= 0 draws nothing.
+void rt_gfx_blit_scaled(const RtImage& src, int64_t x, int64_t y, int32_t w, int32_t h);
+
+// Parts of rt_gfx_reset kept in their own sources.
+void rt_font_reset();
+void rt_sprite_reset();

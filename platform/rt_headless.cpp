@@ -1,0 +1,200 @@
+// The headless backend: a virtual clock, scripted input, the presented frame
+// kept for the test, and program ends thrown as RtProgramEnd.
+#include "rt_headless.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "rt_backend.h"
+#include "rt_file.h"
+#include "rt_internal.h"
+
+namespace {
+
+// An input wait still unsatisfied after this many polls without a
+// presentation fails the test instead of hanging it.
+constexpr int64_t kMaxPollsWithoutFrame = 100000;
+
+struct Headless {
+  RtHeadlessInput input;
+  double clock = 0.0;
+  std::function<void(int64_t)> script;
+  bool script_replaced = false;  // set when the running script installs another
+  int64_t frames = 0;
+  int64_t polls = 0;  // dispatches since the last presentation
+  RtImage presented;
+  RtStr platform = "LINUX";
+  RtStr locale = "us";
+  bool debugger = false;
+  RtStr debug;
+  bool pointer_visible = true;
+  // Delivered at the next dispatch.
+  bool close = false;
+  std::string typed;
+  std::vector<int32_t> pressed;  // keys that went down, in order
+};
+
+Headless g;
+
+bool valid_key(int32_t code) { return code >= 0 && code < RT_KEY_CODES; }
+
+void run_script() {
+  if (!g.script) return;
+  // The script may install another script while it runs: keep the running
+  // one alive until it returns, then keep whichever is current.
+  struct Restore {
+    std::function<void(int64_t)> running;
+    ~Restore() {
+      if (!g.script_replaced) g.script = std::move(running);
+    }
+  } restore{std::move(g.script)};
+  g.script = nullptr;
+  g.script_replaced = false;
+  restore.running(g.frames);
+}
+
+class HeadlessBackend final : public RtBackend {
+ public:
+  bool open(const RtProjectSettings&) override { return true; }
+  void close() override {}
+
+  void present(const RtImage& frame) override {
+    g.presented = frame;  // same size each frame: the pixels are reused
+    ++g.frames;
+    g.polls = 0;
+  }
+
+  void dispatch(RtInputState& state, RtEvents& events) override {
+    run_script();
+    if (++g.polls > kMaxPollsWithoutFrame) {
+      std::fputs("headless: an input wait was never satisfied by the script\n", stderr);
+      rt_end_with(-1, 0);
+    }
+    if (g.close) events.quit = true;
+    g.close = false;
+    for (const int32_t code : g.pressed) {
+      if (code == RT_KEY_ESCAPE) events.escape_pressed = true;
+      if (code == RT_KEY_F4 && g.input.keys[RT_KEY_ALT]) events.alt_f4_pressed = true;
+    }
+    g.pressed.clear();
+    events.typed += g.typed;
+    g.typed.clear();
+    sample(state);
+  }
+
+  void sample(RtInputState& state) override {
+    state.mx = g.input.mx;
+    state.my = g.input.my;
+    state.left = g.input.left;
+    state.right = g.input.right;
+    state.keys = g.input.keys;
+  }
+
+  double now_ms() override { return g.clock; }
+  void wait_until(double ms) override { g.clock = std::max(g.clock, ms); }
+
+  void warp_pointer(int32_t x, int32_t y) override {
+    g.input.mx = x;
+    g.input.my = y;
+  }
+  void show_pointer(bool on) override { g.pointer_visible = on; }
+
+  RtStr platform_name() override { return g.platform; }
+  RtStr locale() override { return g.locale; }
+  bool debugger_attached() override { return g.debugger; }
+  void debug_output(const RtStr& text) override { g.debug += text; }
+
+  [[noreturn]] void exit(int32_t code) override { throw RtProgramEnd{code}; }
+};
+
+}  // namespace
+
+// ---- start ----
+
+void rt_headless_start(const RtProjectSettings& settings) {
+  rt_end_guard_reset();
+  rt_apply_project_settings(settings);
+  g = Headless{};
+  rt_set_backend(std::make_unique<HeadlessBackend>());
+  rt_file_close_all();
+  rt_data_reset();
+  rt_gfx_reset();
+  rt_key_queue_reset();
+  rt_set_error(RT_ERR_NONE);
+  rt_startup();
+}
+
+// ---- scripted input ----
+
+RtHeadlessInput& rt_headless_input() { return g.input; }
+
+void rt_headless_mouse(int32_t x, int32_t y, bool left, bool right) {
+  g.input.mx = x;
+  g.input.my = y;
+  g.input.left = left;
+  g.input.right = right;
+}
+
+void rt_headless_key(int32_t scancode, bool down) {
+  if (!valid_key(scancode)) return;
+  bool& held = g.input.keys[static_cast<std::size_t>(scancode)];
+  if (down && !held) g.pressed.push_back(scancode);
+  held = down;
+}
+
+void rt_headless_tap(int32_t scancode) {
+  if (valid_key(scancode)) g.pressed.push_back(scancode);
+}
+
+void rt_headless_type(const RtStr& latin1) { g.typed += latin1.bytes(); }
+
+void rt_headless_close_window() { g.close = true; }
+
+void rt_headless_on_dispatch(std::function<void(int64_t frames)> script) {
+  g.script = std::move(script);
+  g.script_replaced = true;
+}
+
+// ---- frames ----
+
+int64_t rt_headless_frames_presented() { return g.frames; }
+
+const RtImage& rt_headless_presented() { return g.presented; }
+
+bool rt_headless_save_png(const RtImage& image, const RtStr& path) {
+  if (image.empty()) return false;
+  std::vector<png_byte> rgb;
+  rgb.reserve(image.px.size() * 3);
+  for (const uint32_t p : image.px) {
+    rgb.push_back(static_cast<png_byte>(p & 0xFF));
+    rgb.push_back(static_cast<png_byte>((p >> 8) & 0xFF));
+    rgb.push_back(static_cast<png_byte>((p >> 16) & 0xFF));
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.w);
+  png.height = static_cast<png_uint_32>(image.h);
+  png.format = PNG_FORMAT_RGB;
+  const int ok = png_image_write_to_file(&png, path.bytes().c_str(), 0, rgb.data(),
+                                         image.w * 3, nullptr);
+  png_image_free(&png);
+  return ok != 0;
+}
+
+// ---- platform answers ----
+
+void rt_headless_set_platform_name(const RtStr& name) { g.platform = name; }
+
+void rt_headless_set_locale(const RtStr& locale) { g.locale = locale; }
+
+void rt_headless_set_debugger(bool attached) { g.debugger = attached; }
+
+const RtStr& rt_headless_debug_output() { return g.debug; }
+
+void rt_headless_clear_debug_output() { g.debug = RtStr(); }
+
+bool rt_headless_pointer_visible() { return g.pointer_visible; }

@@ -1,0 +1,54 @@
+// Platform questions and debugger text.
+#include "rt_info.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "rt_backend.h"
+#include "rt_internal.h"
+
+RtStr rt_platform_info(const RtStr& key) {
+  if (key.empty()) return rt_backend().platform_name();
+  constexpr std::string_view glext = "GLEXT:";
+  if (key.view().starts_with(glext)) {
+    // The software rasteriser draws interpolated triangles.
+    return key.view().substr(glext.size()) == "glDrawRangeElements" ? RtStr("1") : RtStr("0");
+  }
+  if (key == RtStr("LOCALE")) return rt_backend().locale();
+  return RtStr();
+}
+
+void rt_debug_print(const RtStr& text) {
+  RtBackend& backend = rt_backend();
+  // Checked first: the toolkit sends some texts every frame.
+  if (!backend.debugger_attached()) return;
+  backend.debug_output(RtStr("TX") + text);
+}
+
+// ---- helpers for the window backend ----
+
+RtStr rt_locale_from_environment() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    const std::string_view v(value);
+    const std::string_view base = v.substr(0, v.find_first_of(".@"));
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+    if (base == "C" || base == "POSIX" || v.size() < 2 || !letter(v[0]) || !letter(v[1])) {
+      return RtStr("us");
+    }
+    return RtStr(std::string{lower(v[0]), lower(v[1])});
+  }
+  return RtStr("us");
+}
+
+bool rt_tracer_attached() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("TracerPid:", 0) == 0) return rt_str_to_int(RtStr(line.substr(10))) != 0;
+  }
+  return false;
+}

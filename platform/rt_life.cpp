@@ -1,0 +1,158 @@
+// Program life cycle: project settings, start-up, error codes and the one
+// path by which every kind of program end leaves.
+#include "rt_life.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "rt_backend.h"
+#include "rt_file.h"
+#include "rt_headless.h"
+#include "rt_internal.h"
+
+namespace {
+
+RtProjectSettings g_settings;
+int32_t g_error = RT_ERR_NONE;
+std::vector<RtStr> g_command_line;
+// Only the real program moves to its own folder; tests keep their cwd.
+bool g_move_to_program_folder = false;
+// Set while the end path runs: an end raised inside it (a channel that
+// fails to flush) must not start a second end.
+bool g_ending = false;
+
+// Raised by an end inside the end path, caught by that path.
+struct NestedEnd {
+  int32_t code;
+};
+
+void write_stderr(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void move_to_program_folder() {
+  std::string exe(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= exe.size()) return;
+  exe.resize(static_cast<std::size_t>(n));
+  const std::size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return;
+  const std::string dir = slash == 0 ? std::string("/") : exe.substr(0, slash);
+  if (chdir(dir.c_str()) != 0) {
+    // Relative paths then resolve against the launch directory; the
+    // program still runs.
+  }
+}
+
+void append_end_record(int32_t code, uint32_t line) {
+  const std::string path = rt_error_log_path().bytes();
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) return;  // the log is a diagnostic; an end never fails on it
+  const std::string record = "-End On Line " + std::to_string(code) + " " +
+                             std::to_string(line) + "\r\n";
+  std::fwrite(record.data(), 1, record.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+// ---- settings ----
+
+void rt_apply_project_settings(const RtProjectSettings& settings) { g_settings = settings; }
+
+const RtProjectSettings& rt_project_settings() { return g_settings; }
+
+// ---- entry and start-up ----
+
+int rt_program_entry(int argc, char** argv, const RtProgram& program) {
+  g_command_line.clear();
+  for (int i = 0; i < argc; ++i) g_command_line.emplace_back(std::string(argv[i]));
+  if (program.apply_project_settings) program.apply_project_settings();
+  if (!rt_backend_installed()) {
+    rt_set_backend(rt_make_sdl_backend());
+    g_move_to_program_folder = true;
+  }
+  try {
+    rt_startup();
+    g_error = RT_ERR_NONE;
+    if (program.main_program) program.main_program();
+    // A main program that returns still ends through the one end path.
+    rt_end_with(g_error, 0);
+  } catch (const RtProgramEnd& end) {
+    return end.code;
+  }
+}
+
+void rt_startup() {
+  RtBackend& backend = rt_backend();
+  if (!backend.open(g_settings)) {
+    write_stderr(g_settings.project_name.bytes() + ": cannot open the " +
+                 std::to_string(g_settings.screen_width) + " x " +
+                 std::to_string(g_settings.screen_height) +
+                 " window (no usable display: is DISPLAY or WAYLAND_DISPLAY set?)\n");
+    backend.exit(1);
+  }
+  if (g_move_to_program_folder) move_to_program_folder();
+  rt_gfx_reset();
+  if (g_settings.debug_mode) std::remove(rt_error_log_path().bytes().c_str());
+  rt_frame_cycle_reset();
+}
+
+// ---- errors and the end ----
+
+void rt_set_error(int32_t code) { g_error = code; }
+
+int32_t rt_error() { return g_error; }
+
+RtStr rt_error_log_path() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = (tmp && *tmp) ? tmp : "/tmp";
+  if (dir.back() != '/') dir += '/';
+  return RtStr(dir + "ErrorLog.txt");
+}
+
+void rt_end_guard_reset() { g_ending = false; }
+
+void rt_end_with(int32_t code, uint32_t line) {
+  if (g_ending) throw NestedEnd{code};
+  g_ending = true;
+  g_error = code;
+  int32_t exit_code = code;
+  // A failure while closing turns a clean end into a failed one.
+  auto note = [&exit_code](const NestedEnd& nested) {
+    if (exit_code == RT_ERR_NONE) exit_code = nested.code;
+  };
+  if (g_settings.debug_mode) append_end_record(code, line);
+  try {
+    rt_file_close_all();
+  } catch (const NestedEnd& nested) {
+    note(nested);
+  }
+  try {
+    rt_backend().close();
+  } catch (const NestedEnd& nested) {
+    note(nested);
+  }
+  g_error = exit_code;
+  // A headless end returns control to the test, which may go on using the
+  // runtime: its next end is a new one.
+  g_ending = false;
+  rt_backend().exit(exit_code);
+  std::abort();  // the backend's exit does not return
+}
+
+void rt_end(std::source_location where) { rt_end_with(g_error, where.line()); }
+
+void rt_end_program(std::source_location where) { rt_end_with(g_error, where.line()); }
+
+void rt_fail(int32_t code, std::string_view reason, std::source_location where) {
+  g_error = code;
+  write_stderr(g_settings.project_name.bytes() + ": runtime error " + std::to_string(code) +
+               " (line " + std::to_string(where.line()) + "): " + std::string(reason) + "\n");
+  rt_end_with(code, where.line());
+}

@@ -1,0 +1,340 @@
+// The window backend on SDL2: the only source that knows SDL. One window,
+// one streaming texture updated from the framebuffer each frame, events
+// turned into set-1 key codes, button states and Latin-1 typed text.
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "rt_backend.h"
+#include "rt_internal.h"
+
+// ---- key codes ----
+
+namespace {
+
+// SDL scan codes are USB usage numbers; set-1 codes follow the PC keyboard.
+// Extended keys are 0x80 + their base code; right Ctrl, right Alt and keypad
+// Enter count as their main-block keys, keypad keys keep keypad codes.
+constexpr std::pair<SDL_Scancode, int32_t> kKeyCodes[] = {
+    {SDL_SCANCODE_A, 30}, {SDL_SCANCODE_B, 48}, {SDL_SCANCODE_C, 46}, {SDL_SCANCODE_D, 32},
+    {SDL_SCANCODE_E, 18}, {SDL_SCANCODE_F, 33}, {SDL_SCANCODE_G, 34}, {SDL_SCANCODE_H, 35},
+    {SDL_SCANCODE_I, 23}, {SDL_SCANCODE_J, 36}, {SDL_SCANCODE_K, 37}, {SDL_SCANCODE_L, 38},
+    {SDL_SCANCODE_M, 50}, {SDL_SCANCODE_N, 49}, {SDL_SCANCODE_O, 24}, {SDL_SCANCODE_P, 25},
+    {SDL_SCANCODE_Q, 16}, {SDL_SCANCODE_R, 19}, {SDL_SCANCODE_S, 31}, {SDL_SCANCODE_T, 20},
+    {SDL_SCANCODE_U, 22}, {SDL_SCANCODE_V, 47}, {SDL_SCANCODE_W, 17}, {SDL_SCANCODE_X, 45},
+    {SDL_SCANCODE_Y, 21}, {SDL_SCANCODE_Z, 44},
+    {SDL_SCANCODE_1, 2}, {SDL_SCANCODE_2, 3}, {SDL_SCANCODE_3, 4}, {SDL_SCANCODE_4, 5},
+    {SDL_SCANCODE_5, 6}, {SDL_SCANCODE_6, 7}, {SDL_SCANCODE_7, 8}, {SDL_SCANCODE_8, 9},
+    {SDL_SCANCODE_9, 10}, {SDL_SCANCODE_0, 11},
+    {SDL_SCANCODE_RETURN, 28}, {SDL_SCANCODE_ESCAPE, 1}, {SDL_SCANCODE_BACKSPACE, 14},
+    {SDL_SCANCODE_TAB, 15}, {SDL_SCANCODE_SPACE, 57}, {SDL_SCANCODE_MINUS, 12},
+    {SDL_SCANCODE_EQUALS, 13}, {SDL_SCANCODE_LEFTBRACKET, 26}, {SDL_SCANCODE_RIGHTBRACKET, 27},
+    {SDL_SCANCODE_BACKSLASH, 43}, {SDL_SCANCODE_NONUSHASH, 43}, {SDL_SCANCODE_SEMICOLON, 39},
+    {SDL_SCANCODE_APOSTROPHE, 40}, {SDL_SCANCODE_GRAVE, 41}, {SDL_SCANCODE_COMMA, 51},
+    {SDL_SCANCODE_PERIOD, 52}, {SDL_SCANCODE_SLASH, 53}, {SDL_SCANCODE_CAPSLOCK, 58},
+    {SDL_SCANCODE_NONUSBACKSLASH, 86},
+    {SDL_SCANCODE_F1, 59}, {SDL_SCANCODE_F2, 60}, {SDL_SCANCODE_F3, 61}, {SDL_SCANCODE_F4, 62},
+    {SDL_SCANCODE_F5, 63}, {SDL_SCANCODE_F6, 64}, {SDL_SCANCODE_F7, 65}, {SDL_SCANCODE_F8, 66},
+    {SDL_SCANCODE_F9, 67}, {SDL_SCANCODE_F10, 68}, {SDL_SCANCODE_F11, 87}, {SDL_SCANCODE_F12, 88},
+    {SDL_SCANCODE_PRINTSCREEN, 0x80 + 55}, {SDL_SCANCODE_SCROLLLOCK, 70},
+    {SDL_SCANCODE_PAUSE, 0x80 + 69}, {SDL_SCANCODE_INSERT, 0x80 + 82},
+    {SDL_SCANCODE_HOME, 0x80 + 71}, {SDL_SCANCODE_PAGEUP, 0x80 + 73},
+    {SDL_SCANCODE_DELETE, 0x80 + 83}, {SDL_SCANCODE_END, 0x80 + 79},
+    {SDL_SCANCODE_PAGEDOWN, 0x80 + 81}, {SDL_SCANCODE_RIGHT, 0x80 + 77},
+    {SDL_SCANCODE_LEFT, 0x80 + 75}, {SDL_SCANCODE_DOWN, 0x80 + 80}, {SDL_SCANCODE_UP, 0x80 + 72},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 69}, {SDL_SCANCODE_KP_DIVIDE, 0x80 + 53},
+    {SDL_SCANCODE_KP_MULTIPLY, 55}, {SDL_SCANCODE_KP_MINUS, 74}, {SDL_SCANCODE_KP_PLUS, 78},
+    {SDL_SCANCODE_KP_ENTER, 28}, {SDL_SCANCODE_KP_1, 79}, {SDL_SCANCODE_KP_2, 80},
+    {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_4, 75}, {SDL_SCANCODE_KP_5, 76},
+    {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_8, 72},
+    {SDL_SCANCODE_KP_9, 73}, {SDL_SCANCODE_KP_0, 82}, {SDL_SCANCODE_KP_PERIOD, 83},
+    {SDL_SCANCODE_APPLICATION, 0x80 + 93}, {SDL_SCANCODE_LCTRL, 29}, {SDL_SCANCODE_LSHIFT, 42},
+    {SDL_SCANCODE_LALT, 56}, {SDL_SCANCODE_LGUI, 0x80 + 91}, {SDL_SCANCODE_RCTRL, 29},
+    {SDL_SCANCODE_RSHIFT, 54}, {SDL_SCANCODE_RALT, 56}, {SDL_SCANCODE_RGUI, 0x80 + 92},
+};
+
+const std::array<uint8_t, SDL_NUM_SCANCODES>& key_table() {
+  static const auto table = [] {
+    std::array<uint8_t, SDL_NUM_SCANCODES> t{};
+    for (const auto& [sdl, code] : kKeyCodes) t[sdl] = static_cast<uint8_t>(code);
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+int32_t rt_sdl_key_code(int32_t sdl_scancode) {
+  if (sdl_scancode < 0 || sdl_scancode >= SDL_NUM_SCANCODES) return 0;
+  return key_table()[static_cast<std::size_t>(sdl_scancode)];
+}
+
+void rt_latin1_append_utf8(std::string_view utf8, std::string& out) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    uint32_t cp = 0;
+    std::size_t n = 0;
+    if (b < 0x80) {
+      cp = b;
+      n = 1;
+    } else if ((b & 0xE0) == 0xC0) {
+      cp = b & 0x1Fu;
+      n = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+      cp = b & 0x0Fu;
+      n = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+      cp = b & 0x07u;
+      n = 4;
+    } else {
+      ++i;  // stray continuation or invalid lead byte
+      continue;
+    }
+    if (i + n > utf8.size()) break;
+    bool valid = true;
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto c = static_cast<unsigned char>(utf8[i + k]);
+      if ((c & 0xC0) != 0x80) {
+        valid = false;
+        break;
+      }
+      cp = (cp << 6) | (c & 0x3Fu);
+    }
+    if (!valid) {
+      ++i;
+      continue;
+    }
+    i += n;
+    if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0) && cp <= 0xFF) {
+      out += static_cast<char>(cp);
+    }
+  }
+}
+
+// ---- the backend ----
+
+namespace {
+
+std::string utf8_of_latin1(const std::string& latin1) {
+  std::string out;
+  for (const char ch : latin1) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out += ch;
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+class SdlBackend final : public RtBackend {
+ public:
+  ~SdlBackend() override { close(); }
+
+  bool open(const RtProjectSettings& settings) override {
+    close();
+    // Without a display SDL falls back to drivers that show nothing (the
+    // program would run unseen, with no way to end it), and its probing
+    // prints messages of its own; a driver asked for by name is tried.
+    auto set = [](const char* name) {
+      const char* v = std::getenv(name);
+      return v && *v;
+    };
+    const bool asked = set("SDL_VIDEODRIVER");
+    if (!asked && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    started_ = true;
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (!asked && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) return fail();
+    const Uint32 flags = settings.full_screen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_SHOWN;
+    window_ = SDL_CreateWindow(utf8_of_latin1(settings.project_name.bytes()).c_str(),
+                               SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               settings.screen_width, settings.screen_height, flags);
+    if (!window_) return fail();
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return fail();
+    if (!make_texture(settings.screen_width, settings.screen_height)) return fail();
+    SDL_StartTextInput();
+    SDL_ShowCursor(SDL_ENABLE);
+    pointer_visible_ = true;
+    debugger_ = rt_tracer_attached();
+    locale_ = rt_locale_from_environment();
+    return true;
+  }
+
+  void close() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (started_) SDL_Quit();
+    started_ = false;
+  }
+
+  void present(const RtImage& frame) override {
+    if (!renderer_ || frame.empty()) return;
+    if ((frame.w != tex_w_ || frame.h != tex_h_) && !make_texture(frame.w, frame.h)) return;
+    SDL_UpdateTexture(texture_, nullptr, frame.px.data(), frame.w * 4);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void dispatch(RtInputState& state, RtEvents& events) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          events.quit = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) events.quit = true;
+          break;
+        case SDL_KEYDOWN:
+          key_down(e.key, events);
+          break;
+        case SDL_KEYUP:
+          last_down_repeated_ = false;
+          break;
+        case SDL_TEXTINPUT:
+          // Auto-repeat and Ctrl combinations type nothing.
+          if (!last_down_repeated_ && !(SDL_GetModState() & KMOD_CTRL)) {
+            rt_latin1_append_utf8(e.text.text, events.typed);
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    read_state(state);
+  }
+
+  void sample(RtInputState& state) override {
+    SDL_PumpEvents();  // fresh device state; the events stay queued for dispatch
+    read_state(state);
+  }
+
+  double now_ms() override {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+  }
+
+  void wait_until(double ms) override {
+    // Sleep the coarse part; spin only through the last millisecond.
+    const double coarse = ms - now_ms() - 1.0;
+    if (coarse > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(coarse));
+    while (now_ms() < ms) {
+    }
+  }
+
+  void warp_pointer(int32_t x, int32_t y) override {
+    if (window_) SDL_WarpMouseInWindow(window_, x, y);
+  }
+
+  void show_pointer(bool on) override {
+    if (on == pointer_visible_) return;  // called several times a frame
+    SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+    pointer_visible_ = on;
+  }
+
+  RtStr platform_name() override { return RtStr("LINUX"); }
+  RtStr locale() override { return locale_; }
+  bool debugger_attached() override { return debugger_; }
+
+  void debug_output(const RtStr& text) override {
+    std::fwrite(text.bytes().data(), 1, text.bytes().size(), stderr);
+    std::fflush(stderr);
+  }
+
+  [[noreturn]] void exit(int32_t code) override {
+    close();
+    std::fflush(nullptr);
+    std::exit(code);
+  }
+
+ private:
+  bool fail() {
+    close();
+    return false;
+  }
+
+  bool make_texture(int32_t w, int32_t h) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    // ABGR8888 is red in the low byte of each 32-bit pixel, as RtImage.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
+                                 SDL_TEXTUREACCESS_STREAMING, w, h);
+    tex_w_ = texture_ ? w : 0;
+    tex_h_ = texture_ ? h : 0;
+    if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    return texture_ != nullptr;
+  }
+
+  void key_down(const SDL_KeyboardEvent& key, RtEvents& events) {
+    last_down_repeated_ = key.repeat != 0;
+    if (key.repeat) return;
+    switch (rt_sdl_key_code(key.keysym.scancode)) {
+      case RT_KEY_ESCAPE:
+        events.escape_pressed = true;
+        break;
+      case RT_KEY_F4:
+        if (key.keysym.mod & KMOD_ALT) events.alt_f4_pressed = true;
+        break;
+      case RT_KEY_ENTER:
+        events.typed += '\n';
+        break;
+      case RT_KEY_BACKSPACE:
+        events.typed += '\b';
+        break;
+      case RT_KEY_TAB:
+        events.typed += '\t';
+        break;
+      default:
+        break;
+    }
+  }
+
+  void read_state(RtInputState& state) {
+    int x = 0, y = 0;
+    const Uint32 buttons = SDL_GetMouseState(&x, &y);
+    state.mx = x;
+    state.my = y;
+    state.left = (buttons & SDL_BUTTON_LMASK) != 0;
+    state.right = (buttons & SDL_BUTTON_RMASK) != 0;
+    state.keys.fill(false);
+    int n = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&n);
+    const auto& table = key_table();
+    for (int sc = 0; sc < n && sc < SDL_NUM_SCANCODES; ++sc) {
+      const uint8_t code = table[static_cast<std::size_t>(sc)];
+      if (keys[sc] && code) state.keys[code] = true;
+    }
+  }
+
+  bool started_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int32_t tex_w_ = 0;
+  int32_t tex_h_ = 0;
+  bool pointer_visible_ = true;
+  bool debugger_ = false;
+  bool last_down_repeated_ = false;
+  RtStr locale_ = "us";
+};
+
+}  // namespace
+
+std::unique_ptr<RtBackend> rt_make_sdl_backend() { return std::make_unique<SdlBackend>(); }

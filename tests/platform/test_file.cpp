@@ -1,0 +1,369 @@
+// File channels, existence, deletion and directories against a temporary tree.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "rt_file.h"
+#include "rt_headless.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class F>
+int32_t end_code(F&& f) {
+  rt_headless_start();  // a fresh runtime: an ended program stays ended
+  try {
+    f();
+  } catch (const RtProgramEnd& e) {
+    return e.code;
+  }
+  return -100;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void spit(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::vector<std::string> listing(const RtArray<RtStr>& a) {
+  std::vector<std::string> v;
+  for (const RtStr& s : a) v.push_back(s.bytes());
+  return v;
+}
+
+// Each test runs in a fresh temporary directory, which is current meanwhile.
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt_headless_start();
+    home_ = fs::current_path();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hexquill-file-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    dir_ = fs::canonical(templ);
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    rt_file_close_all();
+    fs::current_path(home_);
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+      if (e.is_directory() && !e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all);
+    }
+    fs::remove_all(dir_);
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path home_;
+  fs::path dir_;
+};
+
+// ---- channels ----------------------------------------------------------------
+
+TEST_F(FileTest, WriteLinesAreCrLfBytesUntranslated) {
+  ASSERT_NE(rt_file_open(0, "out.zant", RT_FILE_WRITE), 0);
+  rt_file_write_line(0, "DATA 1");
+  rt_file_write_line(0, "\n");  // the separator line: bytes 10, 13, 10
+  rt_file_write_line(0, "");
+  rt_file_write_line(0, RtStr(std::string("\xE4\t\0z", 4)));
+  // Each line is in the file at once, before any close.
+  EXPECT_EQ(slurp("out.zant"), std::string("DATA 1\r\n\n\r\n\r\n\xE4\t\0z\r\n", 19));
+  rt_file_close(0);
+}
+
+TEST_F(FileTest, ModesCreateAnewAppendAndRead) {
+  spit("f.txt", "old contents that must go");
+  ASSERT_NE(rt_file_open(3, "f.txt", RT_FILE_WRITE), 0);
+  rt_file_close(3);
+  EXPECT_EQ(slurp("f.txt"), "");  // mode 0: empty, even without a write
+
+  ASSERT_NE(rt_file_open(3, "f.txt", RT_FILE_WRITE), 0);
+  rt_file_write_line(3, "one");
+  ASSERT_NE(rt_file_open(3, "f.txt", RT_FILE_APPEND), 0);  // closes first
+  rt_file_write_line(3, "two");
+  rt_file_close(3);
+  EXPECT_EQ(slurp("f.txt"), "one\r\ntwo\r\n");
+
+  ASSERT_NE(rt_file_open(4, "new.txt", RT_FILE_APPEND), 0);  // append creates
+  rt_file_close(4);
+  EXPECT_TRUE(fs::is_regular_file("new.txt"));
+
+  spit("r.txt", "crlf\r\nlf\n\nlast");
+  ASSERT_NE(rt_file_open(5, "r.txt", RT_FILE_READ), 0);
+  std::vector<std::string> lines;
+  while (rt_file_eof(5) == 0) lines.push_back(rt_file_read_line(5).bytes());
+  EXPECT_EQ(lines, (std::vector<std::string>{"crlf", "lf", "", "last"}));
+  EXPECT_EQ(rt_file_read_line(5).bytes(), "");  // at the end
+  EXPECT_EQ(rt_file_eof(5), 1);
+  rt_file_close(5);
+}
+
+TEST_F(FileTest, ReadingLongLines) {
+  const std::string big(10000, 'x');
+  spit("big.txt", big + "\r\n" + big);
+  ASSERT_NE(rt_file_open(0, "big.txt", RT_FILE_READ), 0);
+  EXPECT_EQ(rt_file_read_line(0).bytes(), big);
+  EXPECT_EQ(rt_file_read_line(0).bytes(), big);
+  EXPECT_EQ(rt_file_eof(0), 1);
+}
+
+TEST_F(FileTest, BadChannelsEndWithCode7ClosedWithCode3) {
+  EXPECT_EQ(end_code([] { rt_file_open(8, "x", RT_FILE_WRITE); }), RT_ERR_CHANNEL);
+  EXPECT_EQ(end_code([] { rt_file_open(-1, "x", RT_FILE_WRITE); }), RT_ERR_CHANNEL);
+  EXPECT_EQ(end_code([] { rt_file_write_line(8, "x"); }), RT_ERR_CHANNEL);
+  EXPECT_EQ(end_code([] { rt_file_write_line(-1, "x"); }), RT_ERR_CHANNEL);
+  EXPECT_EQ(end_code([] { rt_file_close(8); }), RT_ERR_CHANNEL);
+  EXPECT_EQ(end_code([] { rt_file_close(-1); }), RT_ERR_CHANNEL);
+  EXPECT_EQ(end_code([] { rt_file_write_line(2, "x"); }), RT_ERR_FILE);  // closed
+  EXPECT_EQ(end_code([] { rt_file_close(2); }), -100);  // closing a closed one is fine
+  EXPECT_EQ(end_code([] { rt_file_read_line(2); }), RT_ERR_FILE);
+  EXPECT_EQ(end_code([] { rt_file_eof(2); }), RT_ERR_FILE);
+
+  spit("r.txt", "x");
+  EXPECT_EQ(end_code([] {
+              ASSERT_NE(rt_file_open(1, "r.txt", RT_FILE_READ), 0);
+              rt_file_write_line(1, "x");  // open for reading
+            }),
+            RT_ERR_FILE);
+  EXPECT_EQ(end_code([] {
+              ASSERT_NE(rt_file_open(1, "w.txt", RT_FILE_WRITE), 0);
+              rt_file_read_line(1);  // open for writing
+            }),
+            RT_ERR_FILE);
+}
+
+TEST_F(FileTest, FailedOpenAnswersZeroAndLeavesTheChannelClosed) {
+  fs::create_directory("sub");
+  ::mkfifo("pipe", 0600);
+  EXPECT_EQ(end_code([] {
+              ASSERT_NE(rt_file_open(2, "a.txt", RT_FILE_WRITE), 0);
+              EXPECT_EQ(rt_file_open(2, "missing/dir/a.txt", RT_FILE_WRITE), 0);
+              EXPECT_EQ(rt_file_free_channel(), 0);
+              rt_file_write_line(2, "x");
+            }),
+            RT_ERR_FILE);
+
+  EXPECT_EQ(rt_file_open(2, "", RT_FILE_WRITE), 0);
+  EXPECT_EQ(rt_file_open(2, "sub", RT_FILE_WRITE), 0);
+  EXPECT_EQ(rt_file_open(2, "sub", RT_FILE_READ), 0);
+  EXPECT_EQ(rt_file_open(2, "missing.txt", RT_FILE_READ), 0);
+  EXPECT_EQ(rt_file_open(2, "pipe", RT_FILE_READ), 0);  // and does not hang
+  EXPECT_EQ(rt_file_open(2, "pipe", RT_FILE_WRITE), 0);
+  EXPECT_EQ(rt_file_open(2, "a.txt", 7), 0);
+  EXPECT_EQ(rt_file_open(2, RtStr(std::string("a.txt\0b", 7)), RT_FILE_WRITE), 0);
+  fs::create_symlink("sub", "sublink");
+  EXPECT_EQ(rt_file_open(2, "sublink", RT_FILE_WRITE), 0);
+  EXPECT_TRUE(fs::is_fifo("pipe"));  // never deleted by mode 0
+  EXPECT_TRUE(fs::is_directory("sub"));
+  EXPECT_TRUE(fs::is_symlink("sublink"));
+}
+
+TEST_F(FileTest, FailedWriteEndsWithCode3KeepingEarlierLines) {
+  // A file size limit makes the write fail (EFBIG) instead of raising SIGXFSZ.
+  struct sigaction old_act {};
+  struct sigaction ign {};
+  ign.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ign, &old_act);
+  rlimit old_lim{};
+  ::getrlimit(RLIMIT_FSIZE, &old_lim);
+  rlimit lim = old_lim;
+  lim.rlim_cur = 16;
+  const int32_t code = end_code([&] {
+    ASSERT_NE(rt_file_open(0, "full.txt", RT_FILE_WRITE), 0);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+    rt_file_write_line(0, "first");  // 7 bytes
+    rt_file_write_line(0, "a line too long to fit");
+  });
+  ::setrlimit(RLIMIT_FSIZE, &old_lim);
+  ::sigaction(SIGXFSZ, &old_act, nullptr);
+  EXPECT_EQ(code, RT_ERR_FILE);
+  EXPECT_EQ(slurp("full.txt").substr(0, 7), "first\r\n");
+}
+
+TEST_F(FileTest, FreeChannelAndCloseAll) {
+  for (int32_t ch = 0; ch < RT_FILE_CHANNELS; ++ch) {
+    EXPECT_EQ(rt_file_free_channel(), ch);
+    ASSERT_NE(rt_file_open(ch, RtStr("c") + ch, RT_FILE_WRITE), 0);
+  }
+  EXPECT_EQ(rt_file_free_channel(), -1);
+  rt_file_close(5);
+  EXPECT_EQ(rt_file_free_channel(), 5);
+  rt_file_write_line(7, "kept");
+  rt_file_close_all();
+  EXPECT_EQ(rt_file_free_channel(), 0);
+  EXPECT_EQ(slurp("c7"), "kept\r\n");
+  EXPECT_EQ(end_code([] {
+              ASSERT_NE(rt_file_open(7, "c7", RT_FILE_APPEND), 0);
+              rt_file_close_all();
+              rt_file_write_line(7, "x");
+            }),
+            RT_ERR_FILE);
+}
+
+// ---- files -------------------------------------------------------------------
+
+TEST_F(FileTest, ExistsOnlyForReadableRegularFiles) {
+  spit("file.png", "x");
+  fs::create_directory("dir");
+  ::mkfifo("fifo", 0600);
+  fs::create_symlink("file.png", "link.png");
+  fs::create_symlink("dir", "dirlink");
+  fs::create_symlink("nowhere", "broken");
+  const struct {
+    std::string path;
+    int32_t want;
+  } cases[] = {
+      {"file.png", 1},       {path("file.png"), 1}, {"./dir/../file.png", 1}, {"link.png", 1},
+      {"", 0},               {"dir", 0},            {"dir/", 0},              {"dirlink", 0},
+      {"fifo", 0},           {"broken", 0},         {"missing.png", 0},       {"/dev/null", 0},
+      {"file.png/", 0},      {std::string("file.png\0x", 10), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rt_file_exists(RtStr(c.path)), c.want) << c.path;
+
+  if (::geteuid() != 0) {  // root reads everything
+    spit("secret", "x");
+    fs::permissions("secret", fs::perms::none);
+    EXPECT_EQ(rt_file_exists("secret"), 0);
+  }
+}
+
+TEST_F(FileTest, Delete) {
+  spit("gone.zant", "x");
+  fs::create_directory("dir");
+  EXPECT_EQ(rt_file_delete("gone.zant"), 1);
+  EXPECT_EQ(rt_file_exists("gone.zant"), 0);
+  EXPECT_EQ(rt_file_delete("gone.zant"), 0);
+  EXPECT_EQ(rt_file_delete("dir"), 0);
+  EXPECT_EQ(rt_file_delete(""), 0);
+  EXPECT_TRUE(fs::is_directory("dir"));
+}
+
+TEST_F(FileTest, PathBytesPassThrough) {
+  const std::string latin1 = "b\xE4r.png";    // not valid UTF-8
+  const std::string utf8 = "b\xC3\xA4r.png";  // the same name in UTF-8
+  spit(latin1, "1");
+  spit(utf8, "2");
+  RtArray<RtStr> out;
+  EXPECT_EQ(rt_dir_list("*.png", out), 2 * 65536 + 2);
+  for (const RtStr& name : out) {
+    if (name.bytes() != "." && name.bytes() != "..") {
+      EXPECT_EQ(rt_file_exists(name), 1) << name.bytes();
+    }
+  }
+  ASSERT_NE(rt_file_open(0, RtStr(latin1), RT_FILE_APPEND), 0);
+  rt_file_write_line(0, "x");
+  rt_file_close(0);
+  EXPECT_EQ(slurp(latin1), "1x\r\n");
+  EXPECT_EQ(slurp(utf8), "2");
+}
+
+// ---- directories ---------------------------------------------------------------
+
+TEST_F(FileTest, CurrentAndChange) {
+  EXPECT_EQ(rt_dir_current().bytes(), dir_.string() + "/");
+  fs::create_directory("sub");
+  EXPECT_EQ(rt_dir_change("sub/"), 1);  // trailing "/" fine
+  EXPECT_EQ(rt_dir_current().bytes(), dir_.string() + "/sub/");
+  EXPECT_EQ(rt_dir_change(".."), 1);
+  EXPECT_EQ(rt_dir_change(""), 0);
+  EXPECT_EQ(rt_dir_change("missing"), 0);
+  spit("file", "x");
+  EXPECT_EQ(rt_dir_change("file"), 0);
+  EXPECT_EQ(rt_dir_current().bytes(), dir_.string() + "/");  // unchanged by failures
+  EXPECT_EQ(rt_dir_change(RtStr(dir_.string() + "/sub")), 1);
+  EXPECT_EQ(rt_dir_change("/"), 1);
+  EXPECT_EQ(rt_dir_current().bytes(), "/");
+  RtArray<RtStr> out;
+  const int32_t n = rt_dir_list("*.*", out);
+  EXPECT_GE(n / 65536, 2);
+  EXPECT_EQ(out[0].bytes(), ".");  // listed at the root too
+  EXPECT_EQ(out[1].bytes(), "..");
+
+  // A current directory removed meanwhile has no name; "./" still names it.
+  fs::create_directory(dir_ / "doomed");
+  ASSERT_EQ(rt_dir_change(RtStr((dir_ / "doomed").string())), 1);
+  fs::remove(dir_ / "doomed");
+  EXPECT_EQ(rt_dir_current().bytes(), "./");
+  EXPECT_EQ(rt_dir_list("*.*", out), 2 * 65536);
+}
+
+TEST_F(FileTest, ListSortsDirectoriesThenMatchingFiles) {
+  for (const char* d : {"b_dir", "A_dir", ".hidden_dir", "a_dir", "_under"}) fs::create_directory(d);
+  for (const char* f : {"b.png", "A.PNG", "a.png", "c.bmp", "noext", ".hidden.png", "Z.Png"}) spit(f, "x");
+  fs::create_symlink("b_dir", "link_dir");
+  fs::create_symlink("b.png", "link.png");
+  fs::create_symlink("nowhere.png", "broken.png");
+  ::mkfifo("pipe.png", 0600);
+
+  RtArray<RtStr> out;
+  out.append("stale");
+  const int32_t n = rt_dir_list("*.png", out);
+  // Letters fold to lower case, so "_" sorts before them; equal folded
+  // names fall back to their raw bytes.
+  const std::vector<std::string> dirs = {".", "..", ".hidden_dir", "_under", "A_dir", "a_dir", "b_dir", "link_dir"};
+  const std::vector<std::string> files = {".hidden.png", "A.PNG", "a.png", "b.png", "link.png", "Z.Png"};
+  std::vector<std::string> want = dirs;
+  want.insert(want.end(), files.begin(), files.end());
+  EXPECT_EQ(listing(out), want);
+  EXPECT_EQ(n, 8 * 65536 + 6);
+}
+
+TEST_F(FileTest, ListPatterns) {
+  for (const char* f : {"a.png", "ab.png", "abc.PNG", "x.bmp", "noext", "a.png.bak", "A"}) spit(f, "x");
+  const struct {
+    const char* pattern;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"*.*", {"A", "a.png", "a.png.bak", "ab.png", "abc.PNG", "noext", "x.bmp"}},
+      {"*", {"A", "a.png", "a.png.bak", "ab.png", "abc.PNG", "noext", "x.bmp"}},
+      {"*.png", {"a.png", "ab.png", "abc.PNG"}},
+      {"?.png", {"a.png"}},
+      {"??.PNG", {"ab.png"}},
+      {"a*", {"A", "a.png", "a.png.bak", "ab.png", "abc.PNG"}},
+      {"*b*", {"a.png.bak", "ab.png", "abc.PNG", "x.bmp"}},
+      {"**.bmp", {"x.bmp"}},
+      {"*.zant", {}},
+      {"a", {"A"}},
+      {"?", {"A"}},
+      {"noext", {"noext"}},
+      {"noext?", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    RtArray<RtStr> out;
+    const int32_t n = rt_dir_list(RtStr(std::string(c.pattern)), out);
+    ASSERT_EQ(n / 65536, 2) << c.pattern;
+    std::vector<std::string> got = listing(out);
+    got.erase(got.begin(), got.begin() + 2);
+    EXPECT_EQ(got, c.files) << c.pattern;
+    EXPECT_EQ(n % 65536, static_cast<int32_t>(c.files.size())) << c.pattern;
+  }
+}
+
+TEST_F(FileTest, UnreadableDirectoryStillListsDotAndDotDot) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+  fs::create_directory("locked");
+  ASSERT_EQ(rt_dir_change("locked"), 1);
+  fs::permissions(".", fs::perms::owner_exec);
+  RtArray<RtStr> out;
+  EXPECT_EQ(rt_dir_list("*.*", out), 2 * 65536);
+  EXPECT_EQ(listing(out), (std::vector<std::string>{".", ".."}));
+}
+
+}  // namespace

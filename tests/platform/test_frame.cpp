@@ -1,0 +1,233 @@
+// The frame cycle under the headless backend: presentation, the virtual
+// clock and deadline pacing, program ends by the user, and the input waits.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rt.h"
+#include "rt_headless.h"
+
+namespace {
+
+constexpr double kPeriod = 1000.0 / 60.0;
+
+int32_t end_code(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const RtProgramEnd& end) {
+    return end.code;
+  }
+  return INT32_MIN;  // no end
+}
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RtProjectSettings s;
+    s.debug_mode = 0;  // no error log from these tests
+    rt_headless_start(s);
+  }
+};
+
+TEST_F(FrameTest, PresentShowsTheFrameThenStartsAClearedFullScreenOpaqueOne) {
+  rt_set_viewport(100, 50, 20, 20);
+  rt_set_alpha_mode(-0.5);
+  rt_draw_rect(0, 0, 5, 5, 0xFFFFFF);  // at (100, 50) through the viewport
+  rt_present_frame();
+  EXPECT_EQ(rt_headless_frames_presented(), 1);
+  const RtImage& shown = rt_headless_presented();
+  EXPECT_NE(rt_colour_of_pixel(shown.at(100, 50)), 0);
+  EXPECT_EQ(rt_colour_of_pixel(shown.at(99, 50)), 0);
+  EXPECT_EQ(rt_colour_of_pixel(rt_frame().at(100, 50)), 0);  // cleared
+
+  // Full-screen viewport with its origin at (0, 0), and opaque drawing.
+  rt_draw_rect(0, 0, 1, 1, 0x123456);
+  rt_draw_rect(639, 479, 1, 1, 0x123456);
+  EXPECT_EQ(rt_colour_of_pixel(rt_frame().at(0, 0)), 0x123456);
+  EXPECT_EQ(rt_colour_of_pixel(rt_frame().at(639, 479)), 0x123456);
+}
+
+TEST_F(FrameTest, DeadlinesAreAbsoluteAndALateFrameCausesNoBurst) {
+  EXPECT_DOUBLE_EQ(rt_time_ms(), 0.0);
+  for (int i = 1; i <= 3; ++i) {
+    rt_present_frame();
+    EXPECT_NEAR(rt_time_ms(), i * kPeriod, 1e-9);
+  }
+  // 75 ms without input make the next presentation late: it does not wait,
+  // and the deadline after it counts from then, one period on.
+  rt_idle_until_input();
+  const double late = 3 * kPeriod + 75.0;
+  EXPECT_NEAR(rt_time_ms(), late, 1e-9);
+  rt_present_frame();
+  EXPECT_NEAR(rt_time_ms(), late, 1e-9);
+  rt_present_frame();
+  EXPECT_NEAR(rt_time_ms(), late + kPeriod, 1e-9);
+  rt_present_frame();
+  EXPECT_NEAR(rt_time_ms(), late + 2 * kPeriod, 1e-9);
+}
+
+TEST_F(FrameTest, FrameRateComesFromTheSettings) {
+  RtProjectSettings s;
+  s.debug_mode = 0;
+  s.frame_rate = 25;
+  rt_headless_start(s);
+  rt_present_frame();
+  rt_present_frame();
+  EXPECT_NEAR(rt_time_ms(), 80.0, 1e-9);
+}
+
+TEST_F(FrameTest, PartOfAPeriodSpentBeforePresentingIsNotAddedToIt) {
+  // A wait of 10 ms inside the first period: the frame still ends at the
+  // deadline, not 10 ms after it.
+  rt_headless_on_dispatch([](int64_t) { rt_headless_mouse(1, 1); });
+  rt_idle_until_input();  // one 5 ms poll, then the pointer has moved
+  EXPECT_NEAR(rt_time_ms(), 5.0, 1e-9);
+  rt_present_frame();
+  EXPECT_NEAR(rt_time_ms(), kPeriod, 1e-9);
+}
+
+TEST_F(FrameTest, ScriptRunsAtEveryDispatchWithTheFramesPresented) {
+  std::vector<int64_t> seen;
+  rt_headless_on_dispatch([&seen](int64_t frames) { seen.push_back(frames); });
+  rt_present_frame();
+  rt_present_frame();
+  rt_idle_until_input();  // 15 polls, each a dispatch
+  rt_present_frame();
+  ASSERT_EQ(seen.size(), 18u);
+  EXPECT_EQ(seen[0], 1);
+  EXPECT_EQ(seen[1], 2);
+  EXPECT_EQ(seen[16], 2);
+  EXPECT_EQ(seen[17], 3);
+}
+
+// ---- program ends by the user ----
+
+TEST_F(FrameTest, EscapeHeldOrTappedEndsAtTheNextPresentationOnly) {
+  rt_headless_key(RT_KEY_ESCAPE, true);
+  EXPECT_EQ(rt_key_down(RT_KEY_ESCAPE), 1);  // seen, but nothing ends yet
+  EXPECT_EQ(end_code([] { rt_present_frame(); }), 0);
+
+  // A tap between two frames: never held at a query, not lost either, even
+  // when an input wait dispatched it first.
+  SetUp();
+  rt_present_frame();
+  rt_headless_tap(RT_KEY_ESCAPE);
+  EXPECT_EQ(end_code([] { rt_idle_until_input(); }), INT32_MIN);
+  EXPECT_EQ(rt_key_down(RT_KEY_ESCAPE), 0);
+  EXPECT_EQ(end_code([] { rt_present_frame(); }), 0);
+  EXPECT_EQ(rt_headless_frames_presented(), 2);
+}
+
+TEST_F(FrameTest, AltF4EndsOnlyWithAltHeld) {
+  struct Case {
+    const char* name;
+    std::function<void()> input;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"Alt held, F4 tapped",
+       [] { rt_headless_key(RT_KEY_ALT, true); rt_headless_tap(RT_KEY_F4); }, true},
+      {"both held",
+       [] { rt_headless_key(RT_KEY_ALT, true); rt_headless_key(RT_KEY_F4, true); }, true},
+      {"F4 alone", [] { rt_headless_key(RT_KEY_F4, true); }, false},
+      {"Alt alone", [] { rt_headless_key(RT_KEY_ALT, true); }, false},
+      {"Alt tapped, then F4",
+       [] { rt_headless_tap(RT_KEY_ALT); rt_headless_tap(RT_KEY_F4); }, false},
+      {"Ctrl held, F4 tapped",
+       [] { rt_headless_key(RT_KEY_CTRL, true); rt_headless_tap(RT_KEY_F4); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.input();
+    EXPECT_EQ(end_code([] { rt_present_frame(); }), c.ends ? 0 : INT32_MIN);
+  }
+}
+
+TEST_F(FrameTest, WindowCloseEndsAtAnyDispatch) {
+  rt_headless_close_window();
+  EXPECT_EQ(end_code([] { rt_present_frame(); }), 0);
+
+  SetUp();
+  rt_headless_on_dispatch([](int64_t) {
+    static int polls = 0;
+    if (++polls == 3) rt_headless_close_window();
+  });
+  EXPECT_EQ(end_code([] { rt_idle_until_input(); }), 0);
+  EXPECT_NEAR(rt_time_ms(), 15.0, 1e-9);  // ended at the third poll
+
+  SetUp();
+  rt_headless_close_window();
+  EXPECT_EQ(end_code([] { rt_wait_mouse_click(); }), 0);
+}
+
+// ---- input waits ----
+
+TEST_F(FrameTest, IdleUntilInputReturnsAtOnceOnInputElseAfterFifteenPolls) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;          // input at entry
+    std::function<void(int polls)> during;  // input at each poll
+    double ms;                              // virtual time spent
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, [](int) {}, 75.0},
+      {"a key held at entry", [] { rt_headless_key(RT_KEY_UP, true); }, [](int) {}, 0.0},
+      {"pointer moves at poll 4", [] {},
+       [](int p) { if (p == 4) rt_headless_mouse(9, 0); }, 20.0},
+      {"left button at poll 2", [] {},
+       [](int p) { if (p == 2) rt_headless_mouse(0, 0, true); }, 10.0},
+      {"right button released at poll 1", [] { rt_headless_mouse(0, 0, false, true); },
+       [](int p) { if (p == 1) rt_headless_mouse(0, 0); }, 5.0},
+      {"button held throughout", [] { rt_headless_mouse(5, 5, true); }, [](int) {}, 75.0},
+      {"key tapped between polls", [] {}, [](int p) { if (p == 1) rt_headless_tap(30); }, 75.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.before();
+    int polls = 0;
+    rt_headless_on_dispatch([&](int64_t) { c.during(++polls); });
+    rt_idle_until_input();
+    EXPECT_NEAR(rt_time_ms(), c.ms, 1e-9);
+    EXPECT_EQ(polls, static_cast<int>(c.ms / 5.0));
+  }
+}
+
+TEST_F(FrameTest, WaitMouseClickNeedsAPressAndARelease) {
+  struct Case {
+    const char* name;
+    bool held_at_entry;
+    int down, up;       // polls at which the button goes down and up
+    bool right;
+    double ms;
+  };
+  const Case cases[] = {
+      {"left click", false, 3, 6, false, 30.0},
+      {"right click", false, 1, 2, true, 10.0},
+      {"held at entry: the release alone is no click", true, 8, 9, false, 45.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.held_at_entry) rt_headless_mouse(0, 0, true);
+    int polls = 0;
+    rt_headless_on_dispatch([&](int64_t) {
+      ++polls;
+      if (c.held_at_entry && polls == 2) rt_headless_mouse(0, 0);
+      if (polls == c.down) rt_headless_mouse(0, 0, !c.right, c.right);
+      if (polls == c.up) rt_headless_mouse(0, 0);
+    });
+    rt_wait_mouse_click();
+    EXPECT_NEAR(rt_time_ms(), c.ms, 1e-9);
+  }
+}
+
+TEST_F(FrameTest, AWaitNoScriptSatisfiesFailsInsteadOfHanging) {
+  EXPECT_EQ(end_code([] { rt_wait_mouse_click(); }), -1);
+}
+
+}  // namespace

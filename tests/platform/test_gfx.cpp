@@ -1,0 +1,334 @@
+// Framebuffer drawing: rectangles, viewport, alpha modes, triangle batches.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "rt_gfx.h"
+#include "rt_internal.h"
+#include "rt_life.h"
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000u;
+
+uint32_t px(int32_t colour) { return rt_pixel_from_colour(colour); }
+uint32_t at(int32_t x, int32_t y) { return rt_frame().at(x, y); }
+
+class GfxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt_apply_project_settings(RtProjectSettings{});
+    rt_gfx_reset();
+  }
+};
+
+struct Box {
+  int32_t x0, y0, x1, y1;  // x1, y1 exclusive; x0 == x1 for none
+};
+
+// Every pixel of the frame is `colour` inside the box and black outside.
+::testing::AssertionResult frame_holds(const Box& b, int32_t colour) {
+  const RtImage& f = rt_frame();
+  for (int32_t y = 0; y < f.h; ++y) {
+    for (int32_t x = 0; x < f.w; ++x) {
+      const bool in = x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+      const uint32_t want = in ? px(colour) : kBlack;
+      if (f.at(x, y) != want) {
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << std::hex << f.at(x, y) << ", want "
+               << want;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(GfxTest, ResetGivesBlackFrameOfTheScreenSize) {
+  int32_t w = 0, h = 0;
+  rt_screen_size(w, h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  EXPECT_EQ(rt_frame().w, 640);
+  EXPECT_EQ(rt_frame().h, 480);
+  EXPECT_TRUE(frame_holds(Box{0, 0, 0, 0}, 0));
+}
+
+TEST_F(GfxTest, RectangleCoverage) {
+  struct Case {
+    int32_t x, y, w, h;
+    Box want;
+  } cases[] = {
+      {10, 20, 5, 3, {10, 20, 15, 23}},
+      {2, 5, 4, -1, {2, 4, 6, 5}},          // a height of -1 fills row y - 1
+      {10, 10, -3, -2, {7, 8, 10, 10}},
+      {5, 5, 0, 4, {0, 0, 0, 0}},
+      {5, 5, 4, 0, {0, 0, 0, 0}},
+      {0, 0, 1024, 1024, {0, 0, 640, 480}},  // beyond the screen
+      {-5, -5, 10, 10, {0, 0, 5, 5}},
+      {635, 475, 20, 20, {635, 475, 640, 480}},
+      {640, 0, 10, 10, {0, 0, 0, 0}},
+      {INT_MAX - 1, 0, 10, 10, {0, 0, 0, 0}},
+      {INT_MIN, 0, -10, 5, {0, 0, 0, 0}},
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "rect " << c.x << ", " << c.y << ", " << c.w << ", " << c.h);
+    rt_frame_reset();
+    rt_draw_rect(c.x, c.y, c.w, c.h, 0x123456);
+    EXPECT_TRUE(frame_holds(c.want, 0x123456));
+  }
+}
+
+TEST_F(GfxTest, ColourHighByteIsIgnored) {
+  rt_draw_rect(0, 0, 1, 1, 0x7F102030);
+  rt_draw_rect(1, 0, 1, 1, -1);
+  EXPECT_EQ(at(0, 0), 0xFF102030u);
+  EXPECT_EQ(at(1, 0), 0xFFFFFFFFu);
+}
+
+TEST_F(GfxTest, ViewportClipsAndMovesTheOrigin) {
+  struct Case {
+    int32_t vx, vy, vw, vh;
+    int32_t x, y, w, h;
+    Box want;
+  } cases[] = {
+      {100, 50, 20, 10, 0, 0, 1000, 1000, {100, 50, 120, 60}},
+      {100, 50, 20, 10, -5, -5, 10, 10, {100, 50, 105, 55}},
+      {100, 50, 20, 10, 3, 4, -2, -1, {101, 53, 103, 54}},
+      // the origin stays off the screen while the clip is cut to it
+      {-10, -20, 30, 40, 10, 20, 5, 5, {0, 0, 5, 5}},
+      {-10, -20, 30, 40, 0, 0, 100, 100, {0, 0, 20, 20}},
+      {630, 470, 30, 30, 0, 0, 100, 100, {630, 470, 640, 480}},
+      // w or h <= 0: the whole screen, origin (0, 0)
+      {50, 50, 0, 10, 1, 2, 3, 4, {1, 2, 4, 6}},
+      {50, 50, 10, -1, 0, 0, 1000, 1000, {0, 0, 640, 480}},
+      // entirely off the screen: nothing is drawn
+      {700, 0, 10, 10, -100, 0, 1000, 1000, {0, 0, 0, 0}},
+      {-50, 0, 50, 10, 0, 0, 1000, 1000, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "viewport " << c.vx << ", " << c.vy << ", " << c.vw
+                                      << ", " << c.vh << " rect " << c.x << ", " << c.y);
+    rt_frame_reset();
+    rt_set_viewport(c.vx, c.vy, c.vw, c.vh);
+    rt_draw_rect(c.x, c.y, c.w, c.h, 0xABCDEF);
+    EXPECT_TRUE(frame_holds(c.want, 0xABCDEF));
+  }
+}
+
+TEST_F(GfxTest, AlphaModes) {
+  struct Case {
+    int32_t dst, src;
+    double mode;
+    int32_t want;
+  } cases[] = {
+      {0x000000, 0xFFFFFF, -0.5, 0x808080},  // 127.5 rounds up
+      {0xFFFFFF, 0x000000, -0.5, 0x808080},
+      {0x000000, 0xFFFFFF, -0.7, 0xB3B3B3},  // 178.5 rounds up
+      {0xFFFFFF, 0x000000, -0.7, 0x4D4D4D},  // 76.5
+      {0x000000, 0xFFFFFF, -0.8, 0xCCCCCC},
+      {0x102030, 0x0000FF, -0.5, 0x081098},  // per channel
+      {0x000000, 0xFFFFFF, -3.0, 0xFFFFFF},  // opacity at most 1
+      {0x123456, 0x654321, 0.0, 0x654321},
+      {0x404040, 0x303030, 0.5, 0x585858},   // additive
+      {0xF0F0F0, 0x808080, 1.0, 0xFFFFFF},   // saturating
+      {0x102030, 0x010203, 7.0, 0x112233},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " src " << std::hex << c.src
+                                      << " over " << c.dst);
+    rt_frame_reset();
+    rt_draw_rect(0, 0, 100, 100, c.dst);
+    rt_set_alpha_mode(c.mode);
+    rt_draw_rect(1, 1, 2, 2, c.src);
+    rt_draw_rect(10, 10, 80, 80, c.src);  // large ones take another path
+    EXPECT_EQ(at(1, 1), px(c.want));
+    EXPECT_EQ(at(2, 2), px(c.want));
+    EXPECT_EQ(at(10, 10), px(c.want));
+    EXPECT_EQ(at(89, 89), px(c.want));
+    EXPECT_EQ(at(0, 0), px(c.dst));
+    EXPECT_EQ(at(90, 90), px(c.dst));
+  }
+}
+
+TEST_F(GfxTest, NewFrameClearsAndResetsViewportAndAlpha) {
+  rt_draw_rect(0, 0, 10, 10, 0xFFFFFF);
+  rt_set_viewport(100, 100, 10, 10);
+  rt_set_alpha_mode(-0.5);
+  rt_frame_reset();
+  EXPECT_EQ(at(0, 0), kBlack);
+  rt_draw_rect(0, 0, 2, 2, 0xFFFFFF);
+  EXPECT_TRUE(frame_holds(Box{0, 0, 2, 2}, 0xFFFFFF));
+}
+
+TEST_F(GfxTest, TransparentColourRectangleIsNeverBlended) {
+  for (double mode : {-0.5, 0.0, 1.0}) {
+    rt_frame_reset();
+    rt_draw_rect(0, 0, 4, 4, 0xFFFFFF);
+    rt_set_alpha_mode(mode);
+    rt_draw_rect(0, 0, 2, 2, 0x8000FF);
+    rt_draw_rect(2, 0, 2, 2, 0x5A8000FF);  // high byte ignored here too
+    EXPECT_EQ(at(0, 0), 0xFF8000FFu) << mode;
+    EXPECT_EQ(at(3, 1), 0xFF8000FFu) << mode;
+  }
+  // Another transparent colour: the old one blends like any colour.
+  rt_set_transparent_colour(0x00FF00);
+  rt_frame_reset();
+  rt_set_alpha_mode(-0.5);
+  rt_draw_rect(0, 0, 1, 1, 0x8000FF);
+  rt_draw_rect(1, 0, 1, 1, 0x00FF00);
+  EXPECT_EQ(at(0, 0), px(0x400080));
+  EXPECT_EQ(at(1, 0), px(0x00FF00));
+}
+
+// ---- triangle batches ----
+
+struct Vtx {
+  double x, y;
+  int32_t colour;
+};
+
+void batch(int32_t mode, std::initializer_list<Vtx> vs, int32_t sprite = -1) {
+  rt_poly_begin(sprite, mode);
+  for (const Vtx& v : vs) rt_poly_vertex(v.x, v.y, 0, 0, v.colour);
+  rt_poly_end();
+}
+
+// The six-vertex strips of a shaded box, in the order the toolkit sends them.
+void box_strip(double x, double y, double dx, double dy, int32_t c1, int32_t c2, bool wide) {
+  if (wide) {
+    batch(RT_POLY_STRIP, {{x + dx, y, c1},
+                          {x, y, c1},
+                          {x + dx, y + 0.35 * dy, c2},
+                          {x, y + 0.35 * dy, c2},
+                          {x + dx, y + dy, c2},
+                          {x, y + dy, c2}});
+  } else {
+    batch(RT_POLY_STRIP, {{x, y, c1},
+                          {x, y + dy, c1},
+                          {x + 0.35 * dx, y, c2},
+                          {x + 0.35 * dx, y + dy, c2},
+                          {x + dx, y, c2},
+                          {x + dx, y + dy, c2}});
+  }
+}
+
+// Drawn at half opacity, a pixel covered twice would differ from the
+// rectangle, so equal frames mean the same pixels, each drawn once.
+TEST_F(GfxTest, StripCoversExactlyTheRectangle) {
+  struct Case {
+    int32_t vx, vy, vw, vh;  // viewport
+    int32_t x, y, dx, dy;
+  } cases[] = {
+      {0, 0, 0, 0, 10, 10, 10, 6},     {0, 0, 0, 0, 3, 7, 7, 13},   {0, 0, 0, 0, 0, 0, 1, 1},
+      {0, 0, 0, 0, 5, 5, 3, 20},       {0, 0, 0, 0, 1, 2, 33, 17},  {0, 0, 0, 0, 0, 0, 640, 480},
+      {0, 0, 0, 0, 600, 450, 100, 57}, {0, 0, 0, 0, -7, -3, 20, 11}, {0, 0, 0, 0, 20, 20, -9, 14},
+      {100, 100, 50, 50, -5, 40, 30, 21}, {-10, -20, 60, 60, 3, 12, 25, 9},
+  };
+  for (const Case& c : cases) {
+    for (bool wide : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "box " << c.x << ", " << c.y << ", " << c.dx << ", "
+                                        << c.dy << (wide ? " wide" : " tall") << " viewport "
+                                        << c.vx << ", " << c.vy);
+      rt_frame_reset();
+      rt_set_viewport(c.vx, c.vy, c.vw, c.vh);
+      rt_set_alpha_mode(-0.5);
+      rt_draw_rect(c.x, c.y, c.dx, c.dy, 0x3C78B4);
+      const RtImage want = rt_frame();
+      rt_frame_reset();
+      rt_set_viewport(c.vx, c.vy, c.vw, c.vh);
+      rt_set_alpha_mode(-0.5);
+      box_strip(c.x, c.y, c.dx, c.dy, 0x3C78B4, 0x3C78B4, wide);
+      EXPECT_TRUE(rt_frame().px == want.px);
+    }
+  }
+}
+
+TEST_F(GfxTest, FanCoversTheRectangleInEitherWinding) {
+  rt_set_alpha_mode(-0.5);
+  rt_draw_rect(5, 6, 7, 8, 0xFFFFFF);
+  const RtImage want = rt_frame();
+  for (bool reverse : {false, true}) {
+    rt_frame_reset();
+    rt_set_alpha_mode(-0.5);
+    if (reverse) {
+      batch(RT_POLY_FAN, {{5, 6, 0xFFFFFF}, {5, 14, 0xFFFFFF}, {12, 14, 0xFFFFFF}, {12, 6, 0xFFFFFF}});
+    } else {
+      batch(RT_POLY_FAN, {{5, 6, 0xFFFFFF}, {12, 6, 0xFFFFFF}, {12, 14, 0xFFFFFF}, {5, 14, 0xFFFFFF}});
+    }
+    EXPECT_TRUE(rt_frame().px == want.px) << reverse;
+  }
+}
+
+// Edges through pixel centres: top and left edges take them, bottom and
+// right ones do not.
+TEST_F(GfxTest, TopLeftFillRule) {
+  batch(RT_POLY_FAN, {{0.5, 0.5, 0xFF}, {4.5, 0.5, 0xFF}, {4.5, 4.5, 0xFF}, {0.5, 4.5, 0xFF}});
+  EXPECT_TRUE(frame_holds(Box{0, 0, 4, 4}, 0xFF));
+}
+
+TEST_F(GfxTest, StripShadesFromFirstColourToSecondAt35Percent) {
+  box_strip(0, 0, 100, 100, 0x000000, 0x0000C8, true);
+  // Red runs 200 * (row + 0.5) / 35 over the first 35 rows, then stays 200.
+  const struct {
+    int32_t row, red;
+  } rows[] = {{0, 3}, {17, 100}, {34, 197}, {35, 200}, {99, 200}};
+  for (const auto& r : rows) {
+    for (int32_t x : {0, 50, 99}) EXPECT_EQ(at(x, r.row), px(r.red)) << r.row << " " << x;
+  }
+  EXPECT_EQ(at(0, 100), kBlack);
+  EXPECT_EQ(at(100, 0), kBlack);
+}
+
+TEST_F(GfxTest, VertexColoursInterpolatePerChannel) {
+  batch(RT_POLY_FAN, {{0, 0, 0x0000FF}, {10, 0, 0x00FF00}, {0, 10, 0xFF0000}});
+  // At the centre (0.5, 0.5): weights 0.9, 0.05, 0.05.
+  EXPECT_EQ(at(0, 0), px(0x0D0DE6));
+  // At (4.5, 4.5): 0.1, 0.45, 0.45.
+  EXPECT_EQ(at(4, 4), px(0x73731A));
+  EXPECT_EQ(at(5, 5), kBlack);  // beyond the hypotenuse
+}
+
+TEST_F(GfxTest, BatchesThatDrawNothingOrGoFarOff) {
+  batch(RT_POLY_FAN, {{0, 0, 0xFFFFFF}, {100, 0, 0xFFFFFF}, {0, 100, 0xFFFFFF}}, 3);  // textured
+  batch(RT_POLY_STRIP, {{0, 0, 0xFFFFFF}, {100, 0, 0xFFFFFF}});                     // too few
+  batch(RT_POLY_FAN, {{0, 0, 0xFFFFFF}, {50, 50, 0xFFFFFF}, {100, 100, 0xFFFFFF}});  // degenerate
+  rt_poly_vertex(0, 0, 0, 0, 0xFFFFFF);  // outside a batch
+  rt_poly_end();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  batch(RT_POLY_FAN, {{nan, 0, 0xFFFFFF}, {nan, nan, 0xFFFFFF}, {0, nan, 0xFFFFFF}});
+  EXPECT_TRUE(frame_holds(Box{0, 0, 0, 0}, 0));
+
+  batch(RT_POLY_FAN, {{-1e12, -1e12, 0x00FF00}, {1e12, -1e12, 0x00FF00}, {0, 1e15, 0x00FF00}});
+  EXPECT_TRUE(frame_holds(Box{0, 0, 640, 480}, 0x00FF00));
+}
+
+TEST_F(GfxTest, BoxesOverlap) {
+  struct Case {
+    int32_t x1, y1, w1, h1, x2, y2, w2, h2, want;
+  } cases[] = {
+      {0, 1, 40, 10, 39, 5, 1, 1, 1},  // last column of a 40-wide tab
+      {0, 1, 40, 10, 40, 5, 1, 1, 0},  // first column of the next
+      {40, 1, 40, 10, 40, 5, 1, 1, 1},
+      {0, 0, 10, 10, 5, 10, 1, 1, 0},
+      {0, 0, 10, 10, -5, -5, 6, 6, 1},
+      {0, 0, 10, 10, -5, -5, 5, 5, 0},
+      {0, 0, 10, 10, 2, 2, 3, 3, 1},   // inside
+      {2, 2, 3, 3, 0, 0, 10, 10, 1},
+      {0, 0, 0, 10, 0, 0, 10, 10, 0},  // empty boxes cover nothing
+      {0, 0, 10, 10, 5, 5, 1, -1, 0},
+      {0, 0, -10, 10, -5, 0, 1, 1, 0},
+      {INT_MAX - 1, 0, 10, 10, INT_MAX - 1, 5, 1, 1, 1},
+      {INT_MIN, 0, INT_MAX, 10, -2, 0, 1, 1, 1},
+      {INT_MIN, 0, INT_MAX, 10, -1, 0, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rt_boxes_overlap(c.x1, c.y1, c.w1, c.h1, c.x2, c.y2, c.w2, c.h2), c.want)
+        << c.x1 << "," << c.y1 << "," << c.w1 << "," << c.h1 << " / " << c.x2 << "," << c.y2
+        << "," << c.w2 << "," << c.h2;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// Input under the headless backend: state at query time, typed characters,
+// pointer requests; and the window backend's key and text translation.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rt.h"
+#include "rt_headless.h"
+#include "rt_internal.h"
+
+namespace {
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RtProjectSettings s;
+    s.debug_mode = 0;
+    rt_headless_start(s);
+  }
+
+  // Every character rt_key_char hands out now.
+  static std::string drain() {
+    std::string out;
+    for (RtStr c = rt_key_char(); !c.empty(); c = rt_key_char()) out += c.bytes();
+    return out;
+  }
+};
+
+TEST_F(InputTest, QueriesAnswerTheStateAtTheMomentOfTheCall) {
+  int32_t x = -1, y = -1, b1 = -1, b2 = -1;
+  rt_headless_mouse(12, 34, true, false);
+  rt_mouse_state(x, y, b1, b2);  // no presentation in between
+  EXPECT_EQ(x, 12);
+  EXPECT_EQ(y, 34);
+  EXPECT_EQ(b1, 1);
+  EXPECT_EQ(b2, 0);
+  EXPECT_EQ(rt_mouse_axis(3), 1);
+  rt_headless_mouse(12, 34, false, true);
+  rt_mouse_state(x, y, b1, b2);
+  EXPECT_EQ(b1, 0);
+  EXPECT_EQ(b2, 1);
+  EXPECT_EQ(rt_mouse_axis(3), 0);
+
+  rt_headless_key(RT_KEY_DELETE, true);
+  EXPECT_EQ(rt_key_down(RT_KEY_DELETE), 1);
+  rt_headless_key(RT_KEY_DELETE, false);
+  EXPECT_EQ(rt_key_down(RT_KEY_DELETE), 0);
+  rt_headless_tap(RT_KEY_UP);  // a tap is never held at a query
+  rt_present_frame();
+  EXPECT_EQ(rt_key_down(RT_KEY_UP), 0);
+}
+
+TEST_F(InputTest, PointerIsClampedToTheScreen) {
+  const struct {
+    int32_t mx, my, x, y;
+  } cases[] = {{-5, -1, 0, 0}, {640, 480, 639, 479}, {100000, 7, 639, 7}, {639, 0, 639, 0}};
+  for (const auto& c : cases) {
+    rt_headless_mouse(c.mx, c.my);
+    int32_t x, y, b1, b2;
+    rt_mouse_state(x, y, b1, b2);
+    EXPECT_EQ(x, c.x) << c.mx;
+    EXPECT_EQ(y, c.y) << c.my;
+  }
+}
+
+TEST_F(InputTest, OnlyAxisThreeAndKeyCodesInRangeAnswer) {
+  rt_headless_mouse(0, 0, true, true);
+  for (const int32_t axis : {0, 1, 2, 4, -3}) EXPECT_EQ(rt_mouse_axis(axis), 0) << axis;
+  for (auto& k : rt_headless_input().keys) k = true;
+  EXPECT_EQ(rt_key_down(0), 1);
+  EXPECT_EQ(rt_key_down(255), 1);
+  for (const int32_t code : {-1, 256, 100000}) EXPECT_EQ(rt_key_down(code), 0) << code;
+}
+
+TEST_F(InputTest, TypedCharactersArriveAtThePresentationOncePerPress) {
+  rt_headless_type("ab");
+  EXPECT_EQ(drain(), "");  // not before the next presentation
+  rt_present_frame();
+  EXPECT_EQ(rt_key_char(), RtStr("a"));
+  EXPECT_EQ(rt_key_char(), RtStr("b"));
+  EXPECT_EQ(rt_key_char(), RtStr(""));
+  rt_present_frame();
+  EXPECT_EQ(drain(), "");  // consumed: not repeated on later frames
+
+  // Latin-1 bytes and the control characters of Enter, Backspace and Tab
+  // pass as they are.
+  rt_headless_type(RtStr(std::string("\xE4\n\b\t\xDF")));
+  rt_present_frame();
+  EXPECT_EQ(drain(), "\xE4\n\b\t\xDF");
+}
+
+TEST_F(InputTest, EachPresentationReplacesTheUnreadCharacters) {
+  rt_headless_type("xy");
+  rt_present_frame();
+  EXPECT_EQ(rt_key_char(), RtStr("x"));
+  rt_headless_type("z");
+  rt_present_frame();
+  EXPECT_EQ(drain(), "z");  // the unread "y" is gone
+
+  rt_headless_type("q");
+  rt_present_frame();
+  rt_present_frame();  // a frame that did not read it
+  EXPECT_EQ(drain(), "");
+
+  // Typed during an input wait: delivered at the presentation after it.
+  rt_headless_on_dispatch([](int64_t) {
+    static bool typed = false;
+    if (!typed) rt_headless_type("w");
+    typed = true;
+  });
+  rt_idle_until_input();
+  EXPECT_EQ(drain(), "");
+  rt_present_frame();
+  EXPECT_EQ(drain(), "w");
+}
+
+TEST_F(InputTest, PointerWarpAndVisibility) {
+  EXPECT_TRUE(rt_headless_pointer_visible());
+  rt_show_system_pointer(0);
+  EXPECT_FALSE(rt_headless_pointer_visible());
+  rt_show_system_pointer(0);
+  EXPECT_FALSE(rt_headless_pointer_visible());
+  rt_show_system_pointer(1);
+  EXPECT_TRUE(rt_headless_pointer_visible());
+
+  rt_set_mouse(0, 0);
+  rt_headless_mouse(50, 60);
+  rt_set_mouse(7, 8);
+  int32_t x, y, b1, b2;
+  rt_mouse_state(x, y, b1, b2);
+  EXPECT_EQ(x, 7);
+  EXPECT_EQ(y, 8);
+}
+
+// ---- the window backend's translation ----
+
+TEST(SdlKeys, ScanCodesMapToSetOne) {
+  // SDL scan codes are USB usage numbers.
+  const struct {
+    int32_t usb;
+    int32_t set1;
+    const char* key;
+  } cases[] = {
+      {41, 1, "Escape"},       {42, 14, "Backspace"},    {43, 15, "Tab"},
+      {40, 28, "Enter"},       {88, 28, "keypad Enter"}, {224, 29, "left Ctrl"},
+      {228, 29, "right Ctrl"}, {225, 42, "left Shift"},  {229, 54, "right Shift"},
+      {226, 56, "left Alt"},   {230, 56, "right Alt"},   {61, 62, "F4"},
+      {6, 46, "C"},            {25, 47, "V"},            {4, 30, "A"},
+      {29, 44, "Z"},           {30, 2, "1"},             {39, 11, "0"},
+      {58, 59, "F1"},          {69, 88, "F12"},          {74, 199, "Home"},
+      {82, 200, "Up"},         {80, 203, "Left"},        {79, 205, "Right"},
+      {77, 207, "End"},        {81, 208, "Down"},        {76, 211, "Delete"},
+      {96, 72, "keypad 8 (Up)"}, {92, 75, "keypad 4 (Left)"}, {94, 77, "keypad 6 (Right)"},
+      {90, 80, "keypad 2 (Down)"}, {95, 71, "keypad 7 (Home)"}, {99, 83, "keypad . (Del)"},
+      {73, 210, "Insert"},     {75, 201, "Page Up"},     {78, 209, "Page Down"},
+      {0, 0, "unknown"},       {-1, 0, "negative"},      {100000, 0, "out of range"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rt_sdl_key_code(c.usb), c.set1) << c.key;
+}
+
+TEST(SdlKeys, TypedTextBecomesLatin1) {
+  const struct {
+    std::string utf8;
+    std::string latin1;
+  } cases[] = {
+      {"abc", "abc"},
+      {"\xC3\xA4\xC3\x9F", "\xE4\xDF"},       // a-umlaut, sharp s
+      {"\xC2\xA0\xC3\xBF", "\xA0\xFF"},       // the ends of Latin-1
+      {"\xE2\x82\xAC", ""},                   // euro sign: above 0xFF
+      {"x\xF0\x9F\x98\x80y", "xy"},           // four-byte character dropped
+      {"\x01\x7F\xC2\x85", ""},               // control characters
+      {"\xC3", ""},                           // cut short
+      {"\x80z\xC3(", "z("},                   // stray and broken sequences
+  };
+  for (const auto& c : cases) {
+    std::string out = "<";
+    rt_latin1_append_utf8(c.utf8, out);
+    EXPECT_EQ(out, "<" + c.latin1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// Program life cycle: start-up order, error codes, the end record in the
+// error log and the one end path shared by every kind of end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "rt.h"
+#include "rt_headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int32_t end_code(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const RtProgramEnd& end) {
+    return end.code;
+  }
+  ADD_FAILURE() << "the program did not end";
+  return INT32_MIN;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// TMPDIR (where the error log lives) and the working files in a fresh
+// directory of their own.
+class LifeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "hexquill-life-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    const char* old = std::getenv("TMPDIR");
+    had_tmpdir_ = old != nullptr;
+    if (old) old_tmpdir_ = old;
+    setenv("TMPDIR", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (had_tmpdir_) {
+      setenv("TMPDIR", old_tmpdir_.c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+    fs::remove_all(dir_);
+  }
+  fs::path log() const { return dir_ / "ErrorLog.txt"; }
+
+  fs::path dir_;
+  bool had_tmpdir_ = false;
+  std::string old_tmpdir_;
+};
+
+TEST_F(LifeTest, ErrorLogPathFollowsTmpdir) {
+  EXPECT_EQ(rt_error_log_path(), RtStr(log().string()));
+  setenv("TMPDIR", (dir_.string() + "/").c_str(), 1);
+  EXPECT_EQ(rt_error_log_path(), RtStr(log().string()));
+  setenv("TMPDIR", "", 1);
+  EXPECT_EQ(rt_error_log_path(), RtStr("/tmp/ErrorLog.txt"));
+}
+
+TEST_F(LifeTest, StartUpDeletesTheLogInDebugModeOnly) {
+  std::ofstream(log()) << "old";
+  RtProjectSettings quiet;
+  quiet.debug_mode = 0;
+  rt_headless_start(quiet);
+  EXPECT_TRUE(fs::exists(log()));
+  EXPECT_EQ(end_code([] { rt_end(); }), 0);
+  EXPECT_EQ(read_file(log()), "old");  // no record without debug mode
+
+  rt_headless_start();
+  EXPECT_FALSE(fs::exists(log()));
+}
+
+TEST_F(LifeTest, StartUpLeavesAClearedFrameAndKeepsTheWorkingDirectory) {
+  const fs::path cwd = fs::current_path();
+  rt_headless_start();
+  EXPECT_EQ(fs::current_path(), cwd);
+  EXPECT_EQ(rt_error(), 0);
+  EXPECT_DOUBLE_EQ(rt_time_ms(), 0.0);
+  const RtImage& frame = rt_frame();
+  ASSERT_EQ(frame.w, 640);
+  ASSERT_EQ(frame.h, 480);
+  EXPECT_EQ(rt_colour_of_pixel(frame.at(0, 0)), 0);
+  EXPECT_EQ(rt_colour_of_pixel(frame.at(639, 479)), 0);
+}
+
+// Every kind of end: its exit code, its end record, and the line written
+// on an open channel that must be in the file afterwards.
+TEST_F(LifeTest, EveryEndFlushesChannelsAndAppendsOneRecord) {
+  struct Case {
+    const char* name;
+    int32_t code;
+    bool has_line;  // the record names the C++ line of the ending call
+    std::function<void(uint32_t& line)> end;  // notes the line of the ending call
+  };
+  const Case cases[] = {
+      {"rt_end", 0, true, [](uint32_t& l) { l = __LINE__; rt_end(); }},
+      {"rt_end_program", 0, true, [](uint32_t& l) { l = __LINE__; rt_end_program(); }},
+      {"rt_end with a recorded code", 21, true,
+       [](uint32_t& l) { rt_set_error(21); l = __LINE__; rt_end(); }},
+      {"rt_fail", 9, true,
+       [](uint32_t& l) { l = __LINE__; rt_fail(9, "index out of bounds"); }},
+      {"array index", 9, true,
+       [](uint32_t& l) { RtArray<int32_t> a(2); l = __LINE__; a.at(2) = 1; }},
+      {"Escape", 0, false,
+       [](uint32_t&) { rt_headless_key(RT_KEY_ESCAPE, true); rt_present_frame(); }},
+      {"window close in a wait", 0, false,
+       [](uint32_t&) { rt_headless_close_window(); rt_idle_until_input(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt_headless_start();
+    const fs::path out = dir_ / "out.txt";
+    ASSERT_NE(rt_file_open(3, RtStr(out.string()), RT_FILE_WRITE), 0);
+    rt_file_write_line(3, "kept");
+    uint32_t line = 0;
+    EXPECT_EQ(end_code([&] { c.end(line); }), c.code);
+    EXPECT_EQ(rt_error(), c.code);
+    EXPECT_EQ(read_file(out), "kept\r\n");
+    EXPECT_EQ(rt_file_free_channel(), 0);  // every channel closed
+    const std::string record = "-End On Line " + std::to_string(c.code) + " " +
+                               std::to_string(c.has_line ? line : 0) + "\r\n";
+    EXPECT_EQ(read_file(log()), record);
+  }
+}
+
+TEST_F(LifeTest, EndsAppendRecordsUntilTheNextStart) {
+  rt_headless_start();
+  EXPECT_EQ(end_code([] { rt_fail(3, "file write failed"); }), 3);
+  // The runtime is still usable after a headless end; a second end is a new
+  // end with its own record.
+  rt_set_error(0);
+  EXPECT_EQ(end_code([] { rt_end(); }), 0);
+  const std::string text = read_file(log());
+  EXPECT_EQ(text.rfind("-End On Line 3 ", 0), 0u) << text;
+  EXPECT_NE(text.find("\r\n-End On Line 0 "), std::string::npos) << text;
+}
+
+// ---- the process entry ----
+
+std::string g_trace;
+
+void apply_settings_for_test() {
+  g_trace += "settings;";
+  RtProjectSettings s;
+  s.frame_rate = 30;
+  rt_apply_project_settings(s);
+  rt_set_error(5);  // must be cleared before the main program runs
+}
+
+void main_program_for_test() {
+  g_trace += "main error=" + std::to_string(rt_error()) + ";";
+  rt_present_frame();
+  g_trace += "time=" + std::to_string(static_cast<int>(rt_time_ms())) + ";";
+  rt_set_error(RT_ERR_ASSERT);
+  rt_end();
+}
+
+TEST_F(LifeTest, EntryAppliesSettingsStartsClearsTheErrorAndRunsTheMainProgram) {
+  rt_headless_start();  // installs the backend the entry keeps
+  const fs::path cwd = fs::current_path();
+  g_trace.clear();
+  char arg0[] = "hexquill";
+  char* argv[] = {arg0, nullptr};
+  const int status =
+      rt_program_entry(1, argv, RtProgram{apply_settings_for_test, main_program_for_test});
+  EXPECT_EQ(status, RT_ERR_ASSERT);
+  EXPECT_EQ(g_trace, "settings;main error=0;time=33;");  // 30 frames per second
+  EXPECT_EQ(fs::current_path(), cwd);
+
+  // A main program that returns still ends through the end path.
+  const int returned = rt_program_entry(1, argv, RtProgram{nullptr, [] { rt_set_error(7); }});
+  EXPECT_EQ(returned, 7);
+  EXPECT_EQ(read_file(log()), "-End On Line 7 0\r\n");
+}
+
+}  // namespace
