@@ -1,0 +1,117 @@
+// The two drawing primitives behind every widget's look, and the hooks for
+// widget kinds the application draws and handles itself.
+#include <cstdint>
+
+#include "mivu.h"
+#include "mivu_internal.h"
+
+int32_t gMivuPolyShading = -1;
+
+// ---- primitives ------------------------------------------------------------
+
+namespace {
+// Sizes come from application text unchecked; sums saturate instead of
+// overflowing.
+int32_t sat(int64_t v) { return rt_int(static_cast<double>(v)); }
+}  // namespace
+
+void mivu_draw_border(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t col) {
+  const int64_t X = x, Y = y, DX = dx, DY = dy;
+  rt_draw_rect(sat(X + 1), y, sat(DX - 2), 1, col);
+  rt_draw_rect(x, sat(Y + 1), 1, sat(DY - 2), col);
+  rt_draw_rect(sat(X + DX - 1), sat(Y + 1), 1, sat(DY - 2), col);
+  rt_draw_rect(sat(X + 1), sat(Y + DY - 1), sat(DX - 2), 1, col);
+}
+
+void mivu_draw_box(int32_t col1, int32_t col2, int32_t x, int32_t y, int32_t dx, int32_t dy) {
+  // Asked before anything else so that the very first box decides, whatever
+  // it draws; the answer holds for the rest of the run.
+  if (gMivuPolyShading == -1)
+    gMivuPolyShading = rt_str_to_int(rt_platform_info("GLEXT:glDrawRangeElements")) != 0 ? 1 : 0;
+
+  if (col1 == col2) {
+    rt_draw_rect(x, y, dx, dy, col1);
+    return;
+  }
+
+  constexpr double hpos = 0.35;
+  const double fx = x;
+  const double fy = y;
+  const double fdx = dx;
+  const double fdy = dy;
+  const bool wide = fdx >= 0.65 * fdy;
+
+  if (gMivuPolyShading == 1) {
+    rt_poly_begin(-1, RT_POLY_STRIP);
+    if (wide) {
+      rt_poly_vertex(fx + fdx, fy, 0, 0, col1);
+      rt_poly_vertex(fx, fy, 0, 0, col1);
+      rt_poly_vertex(fx + fdx, fy + hpos * fdy, 0, 0, col2);
+      rt_poly_vertex(fx, fy + hpos * fdy, 0, 0, col2);
+      rt_poly_vertex(fx + fdx, fy + fdy, 0, 0, col2);
+      rt_poly_vertex(fx, fy + fdy, 0, 0, col2);
+    } else {
+      rt_poly_vertex(fx, fy, 0, 0, col1);
+      rt_poly_vertex(fx, fy + fdy, 0, 0, col1);
+      rt_poly_vertex(fx + hpos * fdx, fy, 0, 0, col2);
+      rt_poly_vertex(fx + hpos * fdx, fy + fdy, 0, 0, col2);
+      rt_poly_vertex(fx + fdx, fy, 0, 0, col2);
+      rt_poly_vertex(fx + fdx, fy + fdy, 0, 0, col2);
+    }
+    rt_poly_end();
+    return;
+  }
+
+  // Two flat bands; the second is rounded up so that no gap is left.
+  const double rest = 1 - hpos;
+  if (wide) {
+    rt_draw_rect(x, y, dx, rt_int(fdy * hpos), col1);
+    rt_draw_rect(x, rt_int(fy + fdy * hpos), dx, rt_int(fdy * rest + 0.99), col2);
+  } else {
+    rt_draw_rect(x, y, rt_int(fdx * hpos), dy, col1);
+    rt_draw_rect(rt_int(fx + fdx * hpos), y, rt_int(fdx * rest + 0.99), dy, col2);
+  }
+}
+
+// ---- user widget kinds -----------------------------------------------------
+
+namespace {
+MivuDrawUserFn g_draw_user = mivu_draw_user_default;
+MivuHandleUserFn g_handle_user = mivu_handle_user_default;
+}  // namespace
+
+void mivu_set_draw_user(MivuDrawUserFn fn) { g_draw_user = fn ? fn : mivu_draw_user_default; }
+
+void mivu_set_handle_user(MivuHandleUserFn fn) {
+  g_handle_user = fn ? fn : mivu_handle_user_default;
+}
+
+void mivu_draw_user(const RtStr& id_Str, int32_t width, int32_t height, int32_t ytop) {
+  g_draw_user(id_Str, width, height, ytop);
+}
+
+void mivu_handle_user(const RtStr& id_Str, int32_t mx, int32_t my, int32_t b1, int32_t b2) {
+  g_handle_user(id_Str, mx, my, b1, b2);
+}
+
+void mivu_draw_user_default(const RtStr& id_Str, int32_t width, int32_t height, int32_t ytop) {
+  (void)ytop;
+  mivu_draw_box(0, 0xFFFFFF, 0, 0, width, height);
+  rt_print(RtStr("user: id=") + id_Str, 0, 0);
+}
+
+void mivu_handle_user_default(const RtStr& id_Str, int32_t mx, int32_t my, int32_t b1, int32_t b2) {
+  (void)mx;
+  (void)my;
+  (void)b1;
+  (void)b2;
+  rt_set_viewport(0, 0, 0, 0);
+  rt_draw_rect(0, 0, 1024, 1024, 0x4080FF);
+  rt_print("Must overwrite: mivu_handle_user", 0, 0);
+  rt_print(RtStr("for item: ") + id_Str, 0, 20);
+  rt_print(RtStr("type=") + Mivu_get_Str(id_Str, "TYPE"), 0, 40);
+  rt_present_frame();
+  rt_wait_mouse_click();
+  rt_set_error(RT_ERR_NONE);
+  rt_end();
+}

@@ -1,0 +1,147 @@
+// Mivu's internal routines, shared between the toolkit's own sources.
+#pragma once
+
+#include <cstdint>
+
+#include "mivu.h"
+
+// ---- records and dialog stack -----------------------------------------------
+
+// The current dialog; with an empty stack the array check ends the program
+// (code 9).
+inline MIVU_DLG& mivu_current_dialog() { return mivu_stack[-1]; }
+
+// Position of widget name_Str in mivu_vals.widgets[]; when missing, -1 with
+// create 0, else the position of a default widget created for it.
+int32_t mivu_index_widget(MIVU_DLG& mivu_vals, const RtStr& name_Str, int32_t create);
+// Deep copy: the target shares nothing with the source afterwards.
+void mivu_copy_dlg(MIVU_DLG& target, const MIVU_DLG& source);
+
+// ---- properties --------------------------------------------------------------
+
+// A widget property in its text form; an unknown name reports and gives "0".
+RtStr mivu_get_wdg_Str(MIVU_WDG& wdg, const RtStr& name_Str);
+
+// ---- drawing primitives ----------------------------------------------------
+
+// 1-pixel outline without its four corner pixels.
+void mivu_draw_border(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t col);
+// Filled face shading from col1 at its first edge into col2 at 35 %.
+void mivu_draw_box(int32_t col1, int32_t col2, int32_t x, int32_t y, int32_t dx, int32_t dy);
+
+// ---- user widget kinds -----------------------------------------------------
+// The dispatchers call mivu_draw_user / mivu_handle_user for every TYPE that
+// is not one of the toolkit's own; they forward to the routines installed by
+// the application, or to the defaults below.
+
+using MivuDrawUserFn = void (*)(const RtStr& id_Str, int32_t width, int32_t height, int32_t ytop);
+using MivuHandleUserFn = void (*)(const RtStr& id_Str, int32_t mx, int32_t my, int32_t b1,
+                                  int32_t b2);
+
+void mivu_draw_user(const RtStr& id_Str, int32_t width, int32_t height, int32_t ytop);
+void mivu_handle_user(const RtStr& id_Str, int32_t mx, int32_t my, int32_t b1, int32_t b2);
+// nullptr puts the default back.
+void mivu_set_draw_user(MivuDrawUserFn fn);
+void mivu_set_handle_user(MivuHandleUserFn fn);
+// Placeholder look: a black-to-white box and the id.
+void mivu_draw_user_default(const RtStr& id_Str, int32_t width, int32_t height, int32_t ytop);
+// Shows a notice that the application must supply the routine, waits for a
+// click and ends the program.
+[[noreturn]] void mivu_handle_user_default(const RtStr& id_Str, int32_t mx, int32_t my, int32_t b1,
+                                           int32_t b2);
+
+// ---- text layout -----------------------------------------------------------
+
+// Lays out TEXT + " " as wrapped lines from (x, y), wrap width wx. Draw mode
+// (do_draw) draws glyphs, selection band and caret; measure mode returns the
+// block's height; find mode (find_pos) returns the index of the character at
+// point (x, y) relative to the first cell, LEN(TEXT) + 1 when none.
+int32_t mivu_layout_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t x, int32_t y, int32_t wx,
+                         int32_t do_draw, int32_t find_pos);
+
+// ==== widget dispatch, flow layout, show engine, scroll bar ==================
+
+// ---- dispatch ----------------------------------------------------------------
+
+// Draws one widget by its TYPE inside the viewport of its visible part; its
+// top is at ytop (0 or negative).
+void mivu_draw_widget(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
+// Sets HOVER, masks the edges of a pointer outside the widget and runs the
+// input routine of its TYPE; the pointer is relative to the widget.
+void mivu_handle_widget(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
+                        int32_t b2);
+
+// The kinds' own routines. Until a kind's source defines its pair, a
+// placeholder that does nothing stands in mivu_dispatch.cpp.
+void mivu_draw_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
+void mivu_handle_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
+                        int32_t b2);
+void mivu_draw_slider(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
+void mivu_handle_slider(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
+                        int32_t b2);
+void mivu_draw_radio(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
+void mivu_handle_radio(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
+                       int32_t b2);
+void mivu_draw_checkbox(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
+void mivu_handle_checkbox(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
+                          int32_t b2);
+void mivu_draw_file(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
+void mivu_handle_file(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
+                      int32_t b2);
+void mivu_draw_list(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
+void mivu_handle_list(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
+                      int32_t b2);
+void mivu_draw_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
+void mivu_handle_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
+                      int32_t b2);
+void mivu_draw_tab(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
+void mivu_handle_tab(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
+                     int32_t b2);
+void mivu_draw_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
+void mivu_handle_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
+                       int32_t b2);
+
+// ---- flow layout -------------------------------------------------------------
+
+// Lays out, handles (is_current), draws and tips the entry order[order_index]
+// of a group whose rows start at x and are width wide; updates the group's
+// cursor (xpos, ypos, dy_line). A FRAME lays out its members and leaves
+// order_index at the end of its group. 0 for an UNFRAME, else 1.
+int32_t mivu_show_widget(MIVU_DLG& mivu_vals, int32_t& order_index, int32_t& xpos, int32_t& ypos,
+                         int32_t& dy_line, int32_t width, int32_t is_current, int32_t spacing,
+                         int32_t xclip, int32_t yclip, int32_t ybclip, int32_t mx, int32_t my,
+                         int32_t b1, int32_t b2, int32_t x, int32_t show_tips);
+
+// ---- show engine ---------------------------------------------------------------
+
+// One frame of one dialog; is_current gives it the input. The larger of its
+// laid-out content height and its HEIGHT.
+int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current);
+// The engine's shared pointer state (button edges, drag base, rest timer)
+// back at its start values, for a runtime started afresh.
+void mivu_show_reset_state();
+
+// The popup targets the engine runs for a request; a test installs doubles,
+// nullptr entries put the toolkit's own back.
+struct MivuPopupTargets {
+  int32_t (*colorpicker)(int32_t colour) = nullptr;
+  RtStr (*input)(const RtStr& text_Str, int32_t bSpecialChars) = nullptr;
+  int32_t (*combo)(int32_t x, int32_t y, int32_t w, int32_t h, const RtStr& texts_Str) = nullptr;
+};
+void mivu_set_popup_targets(const MivuPopupTargets& targets);
+
+// Drop-down list of a combo box: the chosen item index, -1 when closed
+// without a choice.
+int32_t mivu_popup_combo(int32_t x, int32_t y, int32_t w, int32_t h, const RtStr& texts_Str);
+
+// ---- scroll bar --------------------------------------------------------------
+
+// Input of the vertical bar along the owner's right edge (pointer relative to
+// the owner, column height pixels tall); reads the raw left button. 1 when
+// the owner has a bar (smax > 0).
+int32_t mivu_handle_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
+                              int32_t b2, int32_t height);
+// Draws the bar at the right edge of a width-wide area from ytop; page_height
+// is the visible part of the content in the owner's unit.
+void mivu_draw_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t width, int32_t height,
+                         int32_t page_height, int32_t ytop);

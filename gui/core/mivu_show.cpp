@@ -1,0 +1,289 @@
+// The show engine: one frame of the whole dialog stack, and the frame of one
+// dialog (button edges, moving, resizing, caption and grip, its scroll bar,
+// the flow layout, dimming, popup requests).
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "mivu.h"
+#include "mivu_internal.h"
+
+namespace {
+
+// ---- shared pointer state ------------------------------------------------------
+// One set for the whole program: a popup's nested frames use it too, so a
+// press seen by one dialog is released by whichever dialog is current then.
+
+int32_t mouse_down = 0;
+int32_t movemousex = 0;
+int32_t movemousey = 0;
+int32_t ToolTipDelay = 0;
+int32_t ToolTipMx = 0;
+int32_t ToolTipMy = 0;
+
+constexpr int32_t kSpacing = 2;
+constexpr int32_t kFar = 1 << 28;
+
+MivuPopupTargets g_targets;
+
+int32_t clamp32(int64_t v) { return rt_int(static_cast<double>(v)); }
+
+bool is_handheld() {
+  const RtStr name = rt_platform_info("");
+  return name == "GP2X" || name == "WINCE" || name == "IPHONE";
+}
+
+bool is_captioned(const MIVU_DLG& d) { return d.moveable != 0 || !d.main.text_Str.empty(); }
+
+bool point_in(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mx, int32_t my) {
+  return rt_boxes_overlap(x, y, w, h, mx, my, 1, 1) != 0;
+}
+
+// ---- popup requests --------------------------------------------------------------
+// Run inside this frame; the popup pushes and pops a dialog of its own, so
+// property access by id addresses the requesting dialog again afterwards.
+
+void run_popup(int32_t code, const RtStr& id) {
+  if (code == 1) {
+    const int32_t old = rt_str_to_int(rt_str_mid(Mivu_get_Str(id, "TEXT"), 5, 64));
+    const int32_t col = (g_targets.colorpicker ? g_targets.colorpicker : Mivu_colorpicker)(old);
+    Mivu_set(id, "TEXT", RtStr("SPR_C") + col);
+    // Set even when the picker was cancelled.
+    Mivu_set(id, "CLICKED", "1");
+  } else if (code == 2) {
+    const RtStr t = (g_targets.input ? g_targets.input : Mivu_input_Str)(Mivu_get_Str(id, "TEXT"), 0);
+    Mivu_set(id, "TEXT", t);
+  } else if (code == 3) {
+    int32_t sw = 0;
+    int32_t sh = 0;
+    rt_screen_size(sw, sh);
+    const int32_t wx = rt_int(Mivu_get(id, "XPOS"));
+    const int32_t wy = rt_int(Mivu_get(id, "YPOS"));
+    const int32_t ww = rt_int(Mivu_get(id, "WIDTH"));
+    const int32_t i = (g_targets.combo ? g_targets.combo : mivu_popup_combo)(
+        std::min(sw - 16, wx), wy, ww, std::max(16, clamp32(int64_t{sh} - wy)),
+        Mivu_get_Str(id, "TEXT"));
+    if (i >= 0) {
+      Mivu_set(id, "SELECT", rt_str_from_int(i));
+      Mivu_set(id, "CLICKED", "1");
+    }
+  }
+}
+
+}  // namespace
+
+void mivu_show_reset_state() {
+  mouse_down = 0;
+  movemousex = 0;
+  movemousey = 0;
+  ToolTipDelay = 0;
+  ToolTipMx = 0;
+  ToolTipMy = 0;
+}
+
+void mivu_set_popup_targets(const MivuPopupTargets& targets) { g_targets = targets; }
+
+// ---- one dialog ----------------------------------------------------------------
+
+int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
+  MIVU_DLG& d = mivu_vals;
+  int32_t mx = 0;
+  int32_t my = 0;
+  int32_t down = 0;
+  int32_t right = 0;
+  rt_mouse_state(mx, my, down, right);
+  int32_t tx = 0;
+  int32_t ty = 0;
+  rt_font_char_size(tx, ty);
+  int32_t b1 = 0;
+  const int32_t b2 = 0;
+
+  // Rest timer: the tooltips wait for a pointer that stays within 4 pixels.
+  if (std::abs(mx - ToolTipMx) > 4 || std::abs(my - ToolTipMy) > 4) {
+    ToolTipDelay = rt_int(rt_time_ms());
+    ToolTipMx = mx;
+    ToolTipMy = my;
+  }
+
+  // Edges, sampled by current passes only: a press and release that both
+  // fall between two frames give none.
+  if (is_current != 0) {
+    if (down != 0 && mouse_down == 0) {
+      b1 = -1;
+      mouse_down = 1;
+      movemousex = mx;
+      movemousey = my;
+    }
+    if (down == 0 && mouse_down > 0) {
+      b1 = 1;
+      mouse_down = 0;
+      if (is_handheld()) {
+        rt_set_mouse(0, 0);
+        movemousex = 0;
+        movemousey = 0;
+      }
+    }
+  }
+
+  rt_set_viewport(0, 0, 0, 0);
+  const int32_t c1 = d.col_bright;
+  const int32_t c2 = d.col_norm;
+  // Places and sizes come from application text unchecked; far beyond the
+  // screen every one of them looks the same, and the sums below stay in range.
+  int32_t x = std::clamp(d.xpos, -kFar, kFar);
+  int32_t y = std::clamp(d.ypos, -kFar, kFar);
+  int32_t w = std::clamp(d.main.width, -kFar, kFar);
+  int32_t h = std::clamp(d.main.height, -kFar, kFar);
+
+  // ---- moving ----
+  if (is_current != 0 && d.moveable != 0) {
+    if (down != 0) {
+      const bool hit = point_in(x, y, w, ty, mx, my);
+      if ((hit || d.moving != 0) && d.focus_Str.empty()) {
+        d.moving = 1;
+        x = std::max(0, clamp32(int64_t{x} + mx - movemousex));
+        y = std::max(0, clamp32(int64_t{y} + my - movemousey));
+        d.xpos = x;
+        d.ypos = y;
+      } else if (hit) {
+        // A press on the strip while a widget holds the focus only takes the
+        // focus; the move starts next frame if the button is still down.
+        d.focus_Str = RtStr();
+      }
+    } else {
+      d.moving = 0;
+    }
+  }
+
+  // ---- caption, outline and client, with the old size ----
+  const bool captioned = is_captioned(d);
+  if (captioned) {
+    y = clamp32(int64_t{y} + ty + 4);
+    mivu_draw_box(c1, c2, x + 1, y - ty - 3, w - 2, ty + 4);
+    Mivu_print(d.main.text_Str, x + 3, y - ty - 2, 1);
+    mivu_draw_border(x, y - ty - 4, w, clamp32(int64_t{h} + ty + 4), c2);
+  } else {
+    mivu_draw_border(x, y, w, h, c2);
+  }
+  mivu_draw_box(c1, c1, x + 1, y + 1, w - 2, h - 2);
+  int32_t ytop = y;
+  int32_t yclip = y;
+
+  // ---- resizing ----
+  const int32_t grip = ty + 4;
+  if (is_current != 0 && d.scaleable != 0) {
+    if (down != 0) {
+      const bool hit = point_in(clamp32(int64_t{x} + w - grip), clamp32(int64_t{y} + h - grip), grip,
+                                grip, mx, my);
+      if (hit || d.scaling != 0) {
+        d.scaling = 1;
+        w = std::max(0, clamp32(int64_t{w} + mx - movemousex));
+        h = std::max(0, clamp32(int64_t{h} + my - movemousey));
+        d.main.width = w;
+        d.main.height = h;
+      }
+    } else {
+      d.scaling = 0;
+    }
+  }
+
+  // ---- grip ----
+  if (d.scaleable != 0) {
+    const int32_t gx = clamp32(int64_t{x} + w);
+    const int32_t gyb = clamp32(int64_t{y} + h);
+    const bool hot = point_in(gx - grip, gyb - grip, grip, grip, mx, my);
+    const int32_t col = hot ? d.col_hover_norm : d.col_norm;
+    const int32_t gy = gyb - ty - 3;
+    const int32_t t3 = ty / 3;
+    const int32_t t23 = (2 * ty) / 3;
+    rt_draw_rect(gx - t3 - 5, gy, t3, 2, col);
+    rt_draw_rect(gx - t23 - 5, gy + t3, t23, 2, col);
+    rt_draw_rect(gx - ty - 5, gy + 2 * t3, ty, 2, col);
+  }
+
+  // Per-frame deltas for moving and resizing.
+  if (is_current != 0) {
+    movemousex = mx;
+    movemousey = my;
+  }
+
+  // ---- client area ----
+  x += 3;
+  y += 3;
+  ytop += 3;
+  yclip += 3;
+  w -= 6;
+  h -= 6;
+  int32_t xpos = x;
+  int32_t ypos = y;
+
+  // The dialog's own scroll bar, from the content height of its previous
+  // current frame; content up to 12 pixels taller is clipped instead.
+  if (is_current != 0) {
+    MIVU_WDG& m = d.main;
+    m.smax = std::max(0, clamp32(int64_t{d.contentheight} - h - 12));
+    if (m.smax != 0) m.smax = clamp32(int64_t{m.smax} + 24);
+    const int32_t hgrp = d.scaleable != 0 ? std::max(32, 2 * ty) : 0;
+    if (mivu_handle_scrollbar(d, m, clamp32(int64_t{mx} - x + 10), clamp32(int64_t{my} - y), b1, b2,
+                              h - hgrp) != 0) {
+      rt_set_viewport(x, y, w, h);
+      mivu_draw_scrollbar(d, m, w, h - hgrp, h, 0);
+      rt_set_viewport(0, 0, 0, 0);
+      w -= tx + 4;
+      ypos = clamp32(int64_t{ypos} - m.scroll);
+      ytop = clamp32(int64_t{ytop} - m.scroll);
+    }
+  }
+
+  // ---- entries ----
+  int32_t dy_line = 0;
+  if (d.order.size() != d.widgets.size())
+    rt_debug_print(RtStr("Draw order is messed up ") + d.order.size() + "/" + d.widgets.size() +
+                   "\n");
+  const int32_t show_tips = rt_time_ms() - ToolTipDelay > 500 ? 1 : 0;
+  const int32_t xclip = clamp32(int64_t{xpos} + w);
+  const int32_t ybclip = clamp32(int64_t{yclip} + h);
+  // The count is read afresh: an input routine may create records.
+  for (int32_t od = 0; od < d.order.size(); ++od)
+    mivu_show_widget(d, od, xpos, ypos, dy_line, w, is_current, kSpacing, xclip, yclip, ybclip, mx,
+                     my, b1, b2, x, show_tips);
+
+  rt_set_viewport(0, 0, 0, 0);
+  if (is_current == 0) {
+    rt_set_alpha_mode(-0.5);
+    const int32_t dh = is_captioned(d) ? clamp32(int64_t{d.main.height} + ty + 4) : d.main.height;
+    rt_draw_rect(d.xpos, d.ypos, d.main.width, dh, 0);
+    rt_set_alpha_mode(0);
+  }
+  rt_show_system_pointer(1);
+
+  // The popup may push and pop dialogs above this one; d keeps its place.
+  const int32_t code = d.kick;
+  d.kick = 0;
+  if (code != 0) run_popup(code, RtStr(d.kickid_Str));
+
+  const int32_t content = clamp32(int64_t{kSpacing} + ypos + dy_line - ytop);
+  if (is_current != 0) d.contentheight = content;
+  return std::max(content, d.main.height);
+}
+
+// ---- the whole stack ---------------------------------------------------------------
+
+double Mvshow(int32_t only_show_current) {
+  if (mivu_stack.empty()) {
+    rt_debug_print("Mvshow: No active dialog!\n");
+    return 0;
+  }
+  if (only_show_current == 0) {
+    // The top dialog too: it is drawn dimmed here, then live below.
+    for (int32_t i = 0; i < mivu_stack.size(); ++i) mivu_show_dialog(mivu_stack[i], 0);
+  }
+  mivu_show_dialog(mivu_stack[-1], 1);
+
+  MIVU_DLG& top = mivu_stack[-1];
+  for (int32_t i = 0; i < top.autom.size(); ++i) {
+    const MIVU_AUTO& a = top.autom[i];
+    Mivu_set(a.idto_Str, a.whatto_Str, Mivu_get_Str(a.idfrom_Str, a.whatfrom_Str));
+  }
+  return 0;
+}
