@@ -4,17 +4,13 @@
 #include <array>
 #include <string>
 
-int32_t rt_index(int32_t n, int32_t i, std::source_location where) {
-  const int32_t p = i < 0 ? n + i : i;  // counts once from the end
-  if (p < 0 || p >= n) {
-    std::string reason = "array index ";
-    reason += std::to_string(i);
-    reason += " out of range for ";
-    reason += std::to_string(n);
-    reason += " elements";
-    rt_fail(RT_ERR_INDEX, reason, where);
-  }
-  return p;
+void rt_index_fail(int32_t n, int32_t i, std::source_location where) {
+  std::string reason = "array index ";
+  reason += std::to_string(i);
+  reason += " out of range for ";
+  reason += std::to_string(n);
+  reason += " elements";
+  rt_fail(RT_ERR_INDEX, reason, where);
 }
 
 int32_t rt_str_split(const RtStr& s, RtArray<RtStr>& out, const RtStr& delims) {

@@ -14,10 +14,17 @@
 #include "rt_life.h"
 #include "rt_str.h"
 
+[[noreturn]] void rt_index_fail(int32_t n, int32_t i, std::source_location where);
+
 // The one checked-index helper: the element position for index i in an
-// array of n elements, or the end of the program with code 9.
-int32_t rt_index(int32_t n, int32_t i,
-                 std::source_location where = std::source_location::current());
+// array of n elements, or the end of the program with code 9. Inline so the
+// compiler sees that nothing follows a failed check.
+inline int32_t rt_index(int32_t n, int32_t i,
+                        std::source_location where = std::source_location::current()) {
+  const int32_t p = i < 0 ? n + i : i;  // counts once from the end
+  if (p < 0 || p >= n) rt_index_fail(n, i, where);
+  return p;
+}
 
 template <class T, class Storage = std::vector<T>>
 class RtArray {

@@ -10,6 +10,7 @@
 #include "mivu_internal.h"
 #include "rt.h"
 #include "rt_headless.h"
+#include "support/rt_test_support.h"
 
 inline void mivu_test_reset_globals() {
   mivu_stack.clear();
@@ -43,20 +44,18 @@ class MivuTest : public ::testing::Test {
   }
 };
 
-// The code a program end carries, or -999 when f returns normally. The
+// The code a program end carries, or kNoProgramEnd when f returns normally. The
 // runtime allows one end per start, so after an end it is started again
 // (same settings, debugger attached); the toolkit's state is kept.
 template <class F>
 int32_t program_end_code(F&& f) {
-  try {
-    f();
-  } catch (const RtProgramEnd& e) {
+  const int32_t code = program_end_code_of(f);
+  if (code != kNoProgramEnd) {
     const RtProjectSettings settings = rt_project_settings();
     rt_headless_start(settings);
     rt_headless_set_debugger(true);
-    return e.code;
   }
-  return -999;
+  return code;
 }
 
 // 0xBBGGRR colour of a pixel of the frame under construction.

@@ -7,6 +7,7 @@
 
 #include "rt_array.h"
 #include "rt_headless.h"
+#include "support/rt_test_support.h"
 
 namespace {
 
@@ -14,13 +15,7 @@ namespace {
 // it caused, or -100 when it returned normally.
 template <class F>
 int32_t end_code(F&& f) {
-  rt_headless_start();  // a fresh runtime: an ended program stays ended
-  try {
-    f();
-  } catch (const RtProgramEnd& e) {
-    return e.code;
-  }
-  return -100;
+  return fresh_end_code(f);
 }
 
 class ArrayTest : public ::testing::Test {
@@ -41,7 +36,7 @@ TEST_F(ArrayTest, IndexCountsOnceFromTheEnd) {
     if (c.want < 0) {
       EXPECT_EQ(code, RT_ERR_INDEX) << c.n << " " << c.i;
     } else {
-      EXPECT_EQ(code, -100) << c.n << " " << c.i;
+      EXPECT_EQ(code, kNoProgramEnd) << c.n << " " << c.i;
       EXPECT_EQ(got, c.want) << c.n << " " << c.i;
     }
   }

@@ -5,19 +5,14 @@
 
 #include "rt_data.h"
 #include "rt_headless.h"
+#include "support/rt_test_support.h"
 #include "rt_internal.h"
 
 namespace {
 
 template <class F>
 int32_t end_code(F&& f) {
-  rt_headless_start();  // a fresh runtime: an ended program stays ended
-  try {
-    f();
-  } catch (const RtProgramEnd& e) {
-    return e.code;
-  }
-  return -100;
+  return fresh_end_code(f);
 }
 
 const std::array<RtStr, 4> kRoutine{RtStr("first"), RtStr("a\t=\tb"), RtStr(""), RtStr("*")};

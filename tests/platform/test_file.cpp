@@ -16,6 +16,7 @@
 
 #include "rt_file.h"
 #include "rt_headless.h"
+#include "support/rt_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -23,13 +24,7 @@ namespace {
 
 template <class F>
 int32_t end_code(F&& f) {
-  rt_headless_start();  // a fresh runtime: an ended program stays ended
-  try {
-    f();
-  } catch (const RtProgramEnd& e) {
-    return e.code;
-  }
-  return -100;
+  return fresh_end_code(f);
 }
 
 std::string slurp(const std::string& path) {
@@ -131,7 +126,7 @@ TEST_F(FileTest, BadChannelsEndWithCode7ClosedWithCode3) {
   EXPECT_EQ(end_code([] { rt_file_close(8); }), RT_ERR_CHANNEL);
   EXPECT_EQ(end_code([] { rt_file_close(-1); }), RT_ERR_CHANNEL);
   EXPECT_EQ(end_code([] { rt_file_write_line(2, "x"); }), RT_ERR_FILE);  // closed
-  EXPECT_EQ(end_code([] { rt_file_close(2); }), -100);  // closing a closed one is fine
+  EXPECT_EQ(end_code([] { rt_file_close(2); }), kNoProgramEnd);  // closing a closed one is fine
   EXPECT_EQ(end_code([] { rt_file_read_line(2); }), RT_ERR_FILE);
   EXPECT_EQ(end_code([] { rt_file_eof(2); }), RT_ERR_FILE);
 

@@ -9,19 +9,13 @@
 
 #include "rt.h"
 #include "rt_headless.h"
+#include "support/rt_test_support.h"
 
 namespace {
 
 constexpr double kPeriod = 1000.0 / 60.0;
 
-int32_t end_code(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const RtProgramEnd& end) {
-    return end.code;
-  }
-  return INT32_MIN;  // no end
-}
+int32_t end_code(const std::function<void()>& run) { return program_end_code_of(run); }
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -115,7 +109,7 @@ TEST_F(FrameTest, EscapeHeldOrTappedEndsAtTheNextPresentationOnly) {
   SetUp();
   rt_present_frame();
   rt_headless_tap(RT_KEY_ESCAPE);
-  EXPECT_EQ(end_code([] { rt_idle_until_input(); }), INT32_MIN);
+  EXPECT_EQ(end_code([] { rt_idle_until_input(); }), kNoProgramEnd);
   EXPECT_EQ(rt_key_down(RT_KEY_ESCAPE), 0);
   EXPECT_EQ(end_code([] { rt_present_frame(); }), 0);
   EXPECT_EQ(rt_headless_frames_presented(), 2);
@@ -143,7 +137,7 @@ TEST_F(FrameTest, AltF4EndsOnlyWithAltHeld) {
     SCOPED_TRACE(c.name);
     SetUp();
     c.input();
-    EXPECT_EQ(end_code([] { rt_present_frame(); }), c.ends ? 0 : INT32_MIN);
+    EXPECT_EQ(end_code([] { rt_present_frame(); }), c.ends ? 0 : kNoProgramEnd);
   }
 }
 

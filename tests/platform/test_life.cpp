@@ -13,19 +13,16 @@
 
 #include "rt.h"
 #include "rt_headless.h"
+#include "support/rt_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 int32_t end_code(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const RtProgramEnd& end) {
-    return end.code;
-  }
-  ADD_FAILURE() << "the program did not end";
-  return INT32_MIN;
+  const int32_t code = program_end_code_of(run);
+  if (code == kNoProgramEnd) ADD_FAILURE() << "the program did not end";
+  return code;
 }
 
 std::string read_file(const fs::path& path) {
