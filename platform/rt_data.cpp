@@ -16,9 +16,11 @@ void rt_data_restore(const RtDataBlock& block) {
   g_next = 0;
 }
 
-RtStr rt_data_read_str() {
-  if (!g_selected) rt_fail(RT_ERR_OUT_OF_DATA, "DATA read with no block selected");
-  if (g_next >= g_block.items.size()) rt_fail(RT_ERR_OUT_OF_DATA, "DATA read past the last item");
+RtStr rt_data_read_str(std::source_location where) {
+  if (!g_selected) rt_fail(RT_ERR_OUT_OF_DATA, "DATA read with no block selected", where);
+  if (g_next >= g_block.items.size()) {
+    rt_fail(RT_ERR_OUT_OF_DATA, "DATA read past the last item", where);
+  }
   return g_block.items[g_next++];
 }
 

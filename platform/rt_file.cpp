@@ -48,7 +48,7 @@ bool usable_path(const RtStr& path) {
 }
 
 // Fills c.pending with more bytes; false at the end of the file.
-bool read_more(Channel& c) {
+bool read_more(Channel& c, std::source_location where) {
   if (c.at_end) return false;
   char buf[4096];
   for (;;) {
@@ -61,7 +61,7 @@ bool read_more(Channel& c) {
       c.at_end = true;
       return false;
     }
-    if (errno != EINTR) rt_fail(RT_ERR_FILE, "file read failed");
+    if (errno != EINTR) rt_fail(RT_ERR_FILE, "file read failed", where);
   }
 }
 
@@ -125,8 +125,8 @@ int32_t rt_file_free_channel() {
   return -1;
 }
 
-int32_t rt_file_open(int32_t channel, const RtStr& path, int32_t mode) {
-  Channel& c = checked_channel(channel, std::source_location::current());
+int32_t rt_file_open(int32_t channel, const RtStr& path, int32_t mode, std::source_location where) {
+  Channel& c = checked_channel(channel, where);
   close_channel(c);
   if (!usable_path(path)) return 0;
   const char* p = path.bytes().c_str();
@@ -171,8 +171,7 @@ int32_t rt_file_open(int32_t channel, const RtStr& path, int32_t mode) {
   return 1;
 }
 
-void rt_file_write_line(int32_t channel, const RtStr& text) {
-  const auto where = std::source_location::current();
+void rt_file_write_line(int32_t channel, const RtStr& text, std::source_location where) {
   Channel& c = checked_channel(channel, where);
   if (c.fd < 0 || c.mode == RT_FILE_READ) rt_fail(RT_ERR_FILE, "file channel not open for writing", where);
   // One write per line where possible; the scratch buffer keeps its capacity.
@@ -192,8 +191,8 @@ void rt_file_write_line(int32_t channel, const RtStr& text) {
   }
 }
 
-RtStr rt_file_read_line(int32_t channel) {
-  Channel& c = reading_channel(channel, std::source_location::current());
+RtStr rt_file_read_line(int32_t channel, std::source_location where) {
+  Channel& c = reading_channel(channel, where);
   std::size_t scanned = 0;
   for (;;) {
     const std::size_t lf = c.pending.find('\n', scanned);
@@ -205,7 +204,7 @@ RtStr rt_file_read_line(int32_t channel) {
       return line;
     }
     scanned = c.pending.size();
-    if (!read_more(c)) break;
+    if (!read_more(c, where)) break;
   }
   // The last line without a line end, or "" at the end of the file.
   std::string rest;
@@ -214,13 +213,15 @@ RtStr rt_file_read_line(int32_t channel) {
   return RtStr(std::move(rest));
 }
 
-int32_t rt_file_eof(int32_t channel) {
-  Channel& c = reading_channel(channel, std::source_location::current());
+int32_t rt_file_eof(int32_t channel, std::source_location where) {
+  Channel& c = reading_channel(channel, where);
   if (!c.pending.empty()) return 0;
-  return read_more(c) ? 0 : 1;
+  return read_more(c, where) ? 0 : 1;
 }
 
-void rt_file_close(int32_t channel) { close_channel(checked_channel(channel, std::source_location::current())); }
+void rt_file_close(int32_t channel, std::source_location where) {
+  close_channel(checked_channel(channel, where));
+}
 
 void rt_file_close_all() {
   for (Channel& c : g_channels) close_channel(c);

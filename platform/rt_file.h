@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 
 #include "rt_array.h"
 #include "rt_str.h"
@@ -19,18 +20,24 @@ enum : int32_t {
 int32_t rt_file_free_channel();
 // Closes the channel first; nonzero on success, 0 on failure. A channel
 // outside 0..7 ends the program (code 7).
-int32_t rt_file_open(int32_t channel, const RtStr& path, int32_t mode);
+// Failures that end the program name the caller's line in the end record.
+int32_t rt_file_open(int32_t channel, const RtStr& path, int32_t mode,
+                     std::source_location where = std::source_location::current());
 // The bytes of text, then CR LF, untranslated, straight to the file. A
 // channel outside 0..7 ends the program with code 7; a closed channel, or
 // a failed write, with code 3.
-void rt_file_write_line(int32_t channel, const RtStr& text);
+void rt_file_write_line(int32_t channel, const RtStr& text,
+                        std::source_location where = std::source_location::current());
 // The next line of a channel open for reading, without its CR LF or LF;
 // "" at the end. A channel not open for reading ends the program (code 3).
-RtStr rt_file_read_line(int32_t channel);
+RtStr rt_file_read_line(int32_t channel,
+                        std::source_location where = std::source_location::current());
 // 1 once a channel open for reading has nothing more to read.
-int32_t rt_file_eof(int32_t channel);
+int32_t rt_file_eof(int32_t channel,
+                    std::source_location where = std::source_location::current());
 // Closing a closed channel does nothing; outside 0..7 ends the program (7).
-void rt_file_close(int32_t channel);
+void rt_file_close(int32_t channel,
+                   std::source_location where = std::source_location::current());
 // Flushes and closes every channel (part of every program end).
 void rt_file_close_all();
 

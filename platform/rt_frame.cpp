@@ -87,7 +87,7 @@ void rt_present_frame() {
   }
 
   rt_frame_reset();
-  rt_key_queue_refill(g_typed_pending);
+  rt_key_queue_refill(g_typed_pending, g_state.keys);
   g_typed_pending.clear();
 }
 

@@ -42,6 +42,25 @@ Headless g;
 
 bool valid_key(int32_t code) { return code >= 0 && code < RT_KEY_CODES; }
 
+// A key goes down: its event, and the character the window backend types
+// for it, in order with the characters typed before it.
+void press(int32_t code) {
+  g.pressed.push_back(code);
+  switch (code) {
+    case RT_KEY_ENTER:
+      g.typed += '\n';
+      break;
+    case RT_KEY_BACKSPACE:
+      g.typed += '\b';
+      break;
+    case RT_KEY_TAB:
+      g.typed += '\t';
+      break;
+    default:
+      break;
+  }
+}
+
 void run_script() {
   if (!g.script) return;
   // The script may install another script while it runs: keep the running
@@ -142,12 +161,12 @@ void rt_headless_mouse(int32_t x, int32_t y, bool left, bool right) {
 void rt_headless_key(int32_t scancode, bool down) {
   if (!valid_key(scancode)) return;
   bool& held = g.input.keys[static_cast<std::size_t>(scancode)];
-  if (down && !held) g.pressed.push_back(scancode);
+  if (down && !held) press(scancode);
   held = down;
 }
 
 void rt_headless_tap(int32_t scancode) {
-  if (valid_key(scancode)) g.pressed.push_back(scancode);
+  if (valid_key(scancode)) press(scancode);
 }
 
 void rt_headless_type(const RtStr& latin1) { g.typed += latin1.bytes(); }

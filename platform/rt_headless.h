@@ -18,7 +18,9 @@ struct RtProgramEnd {
   int32_t code = 0;
 };
 
-// What the test says the user is doing; read by the runtime at every query.
+// What the test says the user is doing. Pointer and buttons are read at
+// every query; keys at every dispatch, and rt_key_down answers the keys of
+// the latest presentation.
 struct RtHeadlessInput {
   int32_t mx = 0;
   int32_t my = 0;
@@ -36,11 +38,16 @@ void rt_headless_start(const RtProjectSettings& settings = {});
 RtHeadlessInput& rt_headless_input();
 // Convenience setters.
 void rt_headless_mouse(int32_t x, int32_t y, bool left = false, bool right = false);
+// A key that goes down types what the window backend types for it: Enter
+// (28) a line feed, Backspace (14) 8, Tab (15) 9, queued as rt_headless_type
+// does; other keys type nothing (their characters come by rt_headless_type).
 void rt_headless_key(int32_t scancode, bool down);
-// A key pressed and released between two dispatches (a tap): its events
-// reach the runtime at the next dispatch, its held state never does.
+// A key pressed and released between two dispatches (a tap): its events and
+// its character reach the runtime at the next dispatch, its held state never
+// does.
 void rt_headless_tap(int32_t scancode);
-// Characters typed, delivered at the next dispatch.
+// Characters typed, collected at the next dispatch and handed to
+// rt_key_char at the presentation that follows.
 void rt_headless_type(const RtStr& latin1);
 // The window is closed at the next dispatch.
 void rt_headless_close_window();

@@ -1,7 +1,9 @@
-// Input queries: each answers the state at the moment of the call.
+// Input queries: pointer and buttons answer the state at the moment of the
+// call; keys and typed characters the state of the latest presentation.
 #include "rt_input.h"
 
 #include <algorithm>
+#include <array>
 
 #include "rt_backend.h"
 #include "rt_gfx.h"
@@ -14,6 +16,10 @@ RtInputState g_state;
 // them out one byte at a time.
 std::string g_queue;
 std::size_t g_queue_pos = 0;
+// The keys held at the latest presentation. Sampled fresh per query, a key
+// would show as held a frame before its character (Backspace, Tab) arrives,
+// and a text field would act on both.
+std::array<bool, RT_KEY_CODES> g_keys{};
 
 const RtInputState& sample() {
   rt_backend().sample(g_state);
@@ -22,14 +28,16 @@ const RtInputState& sample() {
 
 }  // namespace
 
-void rt_key_queue_refill(const std::string& typed) {
+void rt_key_queue_refill(const std::string& typed, const std::array<bool, RT_KEY_CODES>& keys) {
   g_queue.assign(typed);  // keeps its capacity: no allocation per frame
   g_queue_pos = 0;
+  g_keys = keys;
 }
 
 void rt_key_queue_reset() {
   g_queue.clear();
   g_queue_pos = 0;
+  g_keys.fill(false);
 }
 
 void rt_mouse_state(int32_t& x, int32_t& y, int32_t& b1, int32_t& b2) {
@@ -49,7 +57,7 @@ int32_t rt_mouse_axis(int32_t axis) {
 
 int32_t rt_key_down(int32_t scancode) {
   if (scancode < 0 || scancode >= RT_KEY_CODES) return 0;
-  return sample().keys[static_cast<std::size_t>(scancode)] ? 1 : 0;
+  return g_keys[static_cast<std::size_t>(scancode)] ? 1 : 0;
 }
 
 RtStr rt_key_char() {

@@ -1,5 +1,7 @@
 // Input: pointer, buttons, keys by PC set-1 scan code, typed characters.
-// Every query answers the state at the moment of the call.
+// Pointer and buttons answer the state at the moment of the call; keys and
+// typed characters the state seen at the latest frame presentation, so a
+// key's held state and its character first appear in the same frame.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +34,7 @@ enum : int32_t {
 void rt_mouse_state(int32_t& x, int32_t& y, int32_t& b1, int32_t& b2);
 // Axis 3: 1 while the left button is held, else 0; other axes 0.
 int32_t rt_mouse_axis(int32_t axis);
-// 1 while the key with that scan code is held.
+// 1 when the key with that scan code was held at the latest presentation.
 int32_t rt_key_down(int32_t scancode);
 // One typed character (Latin-1) per key press, "" when none; reading it
 // consumes it. Enter gives a line feed, Backspace 8, Tab 9; Ctrl with a

@@ -2,10 +2,12 @@
 // toolkit or the converter).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "rt_input.h"
 #include "rt_str.h"
 
 // Graphics: framebuffer sized from the project settings and cleared, every
@@ -27,8 +29,10 @@ void rt_end_guard_reset();
 // Time origin := now; frame pacing restarts; pending events and typed
 // characters are dropped.
 void rt_frame_cycle_reset();
-// The typed characters rt_key_char hands out: replaced at each presentation.
-void rt_key_queue_refill(const std::string& typed);
+// The typed characters rt_key_char hands out and the keys rt_key_down
+// answers: both replaced at each presentation, from its dispatch, so a key's
+// held state and its character first appear in the same frame.
+void rt_key_queue_refill(const std::string& typed, const std::array<bool, RT_KEY_CODES>& keys);
 void rt_key_queue_reset();
 // True once a backend has been installed.
 bool rt_backend_installed();

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,17 @@ void append_end_record(int32_t code, uint32_t line) {
   std::fclose(f);
 }
 
+// A failed allocation anywhere in the program still ends through the one
+// end path. The reason is written without building a string: memory is short.
+[[noreturn]] void end_out_of_memory() {
+  // The failure may have come from inside an end already under way.
+  g_ending = false;
+  g_error = RT_ERR_CHANNEL;
+  write_stderr(g_settings.project_name.view());
+  write_stderr(": runtime error 7: out of memory\n");
+  rt_end_with(RT_ERR_CHANNEL, 0);
+}
+
 }  // namespace
 
 // ---- settings ----
@@ -78,11 +91,17 @@ int rt_program_entry(int argc, char** argv, const RtProgram& program) {
     g_move_to_program_folder = true;
   }
   try {
-    rt_startup();
-    g_error = RT_ERR_NONE;
-    if (program.main_program) program.main_program();
-    // A main program that returns still ends through the one end path.
-    rt_end_with(g_error, 0);
+    try {
+      rt_startup();
+      g_error = RT_ERR_NONE;
+      if (program.main_program) program.main_program();
+      // A main program that returns still ends through the one end path.
+      rt_end_with(g_error, 0);
+    } catch (const std::bad_alloc&) {
+      end_out_of_memory();
+    } catch (const std::length_error&) {
+      end_out_of_memory();  // a container asked to grow past its limit
+    }
   } catch (const RtProgramEnd& end) {
     return end.code;
   }

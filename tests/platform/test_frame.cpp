@@ -101,7 +101,7 @@ TEST_F(FrameTest, ScriptRunsAtEveryDispatchWithTheFramesPresented) {
 
 TEST_F(FrameTest, EscapeHeldOrTappedEndsAtTheNextPresentationOnly) {
   rt_headless_key(RT_KEY_ESCAPE, true);
-  EXPECT_EQ(rt_key_down(RT_KEY_ESCAPE), 1);  // seen, but nothing ends yet
+  EXPECT_EQ(rt_key_down(RT_KEY_ESCAPE), 0);  // a query ends nothing; keys show at presentations
   EXPECT_EQ(end_code([] { rt_present_frame(); }), 0);
 
   // A tap between two frames: never held at a query, not lost either, even

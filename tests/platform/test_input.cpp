@@ -1,5 +1,6 @@
-// Input under the headless backend: state at query time, typed characters,
-// pointer requests; and the window backend's key and text translation.
+// Input under the headless backend: pointer and buttons at query time, keys
+// and typed characters per presentation, pointer requests; and the window
+// backend's key and text translation.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,7 +27,7 @@ class InputTest : public ::testing::Test {
   }
 };
 
-TEST_F(InputTest, QueriesAnswerTheStateAtTheMomentOfTheCall) {
+TEST_F(InputTest, QueriesAnswerThePointerNowAndTheKeysOfTheLatestPresentation) {
   int32_t x = -1, y = -1, b1 = -1, b2 = -1;
   rt_headless_mouse(12, 34, true, false);
   rt_mouse_state(x, y, b1, b2);  // no presentation in between
@@ -41,9 +42,15 @@ TEST_F(InputTest, QueriesAnswerTheStateAtTheMomentOfTheCall) {
   EXPECT_EQ(b2, 1);
   EXPECT_EQ(rt_mouse_axis(3), 0);
 
+  // Keys change at presentations only, held or released, so that a key and
+  // its typed character appear in the same frame.
   rt_headless_key(RT_KEY_DELETE, true);
+  EXPECT_EQ(rt_key_down(RT_KEY_DELETE), 0);
+  rt_present_frame();
   EXPECT_EQ(rt_key_down(RT_KEY_DELETE), 1);
   rt_headless_key(RT_KEY_DELETE, false);
+  EXPECT_EQ(rt_key_down(RT_KEY_DELETE), 1);
+  rt_present_frame();
   EXPECT_EQ(rt_key_down(RT_KEY_DELETE), 0);
   rt_headless_tap(RT_KEY_UP);  // a tap is never held at a query
   rt_present_frame();
@@ -67,6 +74,10 @@ TEST_F(InputTest, OnlyAxisThreeAndKeyCodesInRangeAnswer) {
   rt_headless_mouse(0, 0, true, true);
   for (const int32_t axis : {0, 1, 2, 4, -3}) EXPECT_EQ(rt_mouse_axis(axis), 0) << axis;
   for (auto& k : rt_headless_input().keys) k = true;
+  // Held Escape, or Alt with F4, would end the program at the presentation.
+  rt_headless_key(RT_KEY_ESCAPE, false);
+  rt_headless_key(RT_KEY_F4, false);
+  rt_present_frame();
   EXPECT_EQ(rt_key_down(0), 1);
   EXPECT_EQ(rt_key_down(255), 1);
   for (const int32_t code : {-1, 256, 100000}) EXPECT_EQ(rt_key_down(code), 0) << code;
@@ -87,6 +98,48 @@ TEST_F(InputTest, TypedCharactersArriveAtThePresentationOncePerPress) {
   rt_headless_type(RtStr(std::string("\xE4\n\b\t\xDF")));
   rt_present_frame();
   EXPECT_EQ(drain(), "\xE4\n\b\t\xDF");
+}
+
+// A text field takes Backspace from its character and from the key held,
+// with a repeat gate on the held key: if the two first appeared in different
+// frames, one press would delete twice. Pressed between frames or during an
+// input wait, they appear together at the next presentation.
+TEST_F(InputTest, AKeyAndItsCharacterFirstAppearInTheSameFrame) {
+  const struct {
+    int32_t key;
+    std::string typed;
+  } keys[] = {{RT_KEY_BACKSPACE, "\b"}, {RT_KEY_TAB, "\t"}, {RT_KEY_ENTER, "\n"},
+              {RT_KEY_DELETE, ""}, {30, ""}};
+  for (const auto& k : keys) {
+    for (const bool in_wait : {false, true}) {
+      SCOPED_TRACE(std::to_string(k.key) + (in_wait ? " in a wait" : " between frames"));
+      SetUp();
+      rt_present_frame();
+      if (in_wait) {
+        rt_headless_on_dispatch([&](int64_t) { rt_headless_key(k.key, true); });
+        rt_idle_until_input();
+        EXPECT_DOUBLE_EQ(rt_time_ms(), 1000.0 / 60 + 5.0);  // returned at the first poll
+      } else {
+        rt_headless_key(k.key, true);
+      }
+      EXPECT_EQ(rt_key_down(k.key), 0);
+      EXPECT_EQ(drain(), "");
+      rt_present_frame();
+      EXPECT_EQ(rt_key_down(k.key), 1);
+      EXPECT_EQ(drain(), k.typed);
+      rt_present_frame();  // still held: no second character
+      EXPECT_EQ(rt_key_down(k.key), 1);
+      EXPECT_EQ(drain(), "");
+    }
+  }
+
+  // A tap types its character in order with the text around it.
+  rt_headless_type("a");
+  rt_headless_tap(RT_KEY_BACKSPACE);
+  rt_headless_type("b");
+  rt_present_frame();
+  EXPECT_EQ(rt_key_down(RT_KEY_BACKSPACE), 0);
+  EXPECT_EQ(drain(), "a\bb");
 }
 
 TEST_F(InputTest, EachPresentationReplacesTheUnreadCharacters) {

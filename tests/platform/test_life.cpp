@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "rt.h"
 #include "rt_headless.h"
@@ -112,6 +115,8 @@ TEST_F(LifeTest, EveryEndFlushesChannelsAndAppendsOneRecord) {
        [](uint32_t& l) { l = __LINE__; rt_fail(9, "index out of bounds"); }},
       {"array index", 9, true,
        [](uint32_t& l) { RtArray<int32_t> a(2); l = __LINE__; a.at(2) = 1; }},
+      {"bad file channel", 7, true, [](uint32_t& l) { l = __LINE__; rt_file_close(8); }},
+      {"out of DATA", 20, true, [](uint32_t& l) { l = __LINE__; rt_data_read_str(); }},
       {"Escape", 0, false,
        [](uint32_t&) { rt_headless_key(RT_KEY_ESCAPE, true); rt_present_frame(); }},
       {"window close in a wait", 0, false,
@@ -182,6 +187,44 @@ TEST_F(LifeTest, EntryAppliesSettingsStartsClearsTheErrorAndRunsTheMainProgram) 
   const int returned = rt_program_entry(1, argv, RtProgram{nullptr, [] { rt_set_error(7); }});
   EXPECT_EQ(returned, 7);
   EXPECT_EQ(read_file(log()), "-End On Line 7 0\r\n");
+}
+
+fs::path g_out;
+void (*g_run_out_of_memory)() = nullptr;
+
+void main_program_out_of_memory() {
+  ASSERT_NE(rt_file_open(0, RtStr(g_out.string()), RT_FILE_WRITE), 0);
+  rt_file_write_line(0, "kept");
+  g_run_out_of_memory();
+}
+
+// Memory running out anywhere ends through the one end path: code 7, the
+// end record, the channels flushed, one line on standard error.
+TEST_F(LifeTest, OutOfMemoryEndsThroughTheEndPath) {
+  const struct {
+    const char* name;
+    void (*run)();
+  } cases[] = {
+      {"bad_alloc", [] { throw std::bad_alloc(); }},
+      {"length_error", [] { std::vector<int64_t>().reserve(SIZE_MAX / 4); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt_headless_start();
+    g_out = dir_ / "out.txt";
+    g_run_out_of_memory = c.run;
+    char arg0[] = "hexquill";
+    char* argv[] = {arg0, nullptr};
+    ::testing::internal::CaptureStderr();
+    const int status = rt_program_entry(1, argv, RtProgram{nullptr, main_program_out_of_memory});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Hexquill: runtime error 7: out of memory\n");
+    EXPECT_EQ(status, RT_ERR_CHANNEL);
+    EXPECT_EQ(rt_error(), RT_ERR_CHANNEL);
+    EXPECT_EQ(read_file(log()), "-End On Line 7 0\r\n");
+    EXPECT_EQ(read_file(g_out), "kept\r\n");
+    EXPECT_EQ(rt_file_free_channel(), 0);
+  }
 }
 
 }  // namespace

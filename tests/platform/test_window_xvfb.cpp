@@ -1,6 +1,7 @@
 // The real program in a real window: under a private X server the hexquill
-// binary opens its 640 x 480 window captioned "Hexquill", a key press ends
-// it with status 0, and its end record is in the error log.
+// binary opens its 640 x 480 window captioned "Hexquill"; a key press, or
+// the window closed as a window manager closes it, ends it with status 0,
+// and its end record is in the error log.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,6 +18,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// Last: its macros (None, Bool, Status, ...) clash with names in the headers above.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -101,6 +105,27 @@ std::string run(const std::string& command) {
   return out;
 }
 
+// Asks the window to close as a window manager does: a WM_PROTOCOLS client
+// message naming WM_DELETE_WINDOW. False when the display cannot be opened.
+bool send_delete_window(const std::string& display, unsigned long window) {
+  // The window may be gone already (the program ended): an X error must not
+  // end the test process, as the default handler would.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, window, False, NoEventMask, &e);
+  XSync(dpy, False);
+  XCloseDisplay(dpy);
+  return true;
+}
+
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -156,9 +181,10 @@ class WindowTest : public ::testing::Test {
   std::string display_;
 };
 
-TEST_F(WindowTest, WindowAppearsAndAKeyEndsTheProgramWithItsEndRecord) {
-  // Escape, and Alt+F4 with the right Alt key.
-  for (const std::string key : {"Escape", "Alt_R+F4"}) {
+TEST_F(WindowTest, WindowAppearsAndAKeyOrClosingItEndsTheProgramWithItsEndRecord) {
+  // Escape, Alt+F4 with the right Alt key, and the window closed.
+  const std::string kClose = "WM_DELETE_WINDOW";
+  for (const std::string key : {"Escape", "Alt_R+F4", kClose.c_str()}) {
     SCOPED_TRACE(key);
     const fs::path log = dir_ / "ErrorLog.txt";
     std::ofstream(log) << "from an earlier run";
@@ -191,7 +217,11 @@ TEST_F(WindowTest, WindowAppearsAndAKeyEndsTheProgramWithItsEndRecord) {
     // program listened.
     int status = -1;
     for (const auto deadline = Clock::now() + 30s; status < 0 && Clock::now() < deadline;) {
-      x("xdotool key --window " + window + " " + key);
+      if (key == kClose) {
+        ASSERT_TRUE(send_delete_window(display_, std::stoul(window))) << "cannot open " << display_;
+      } else {
+        x("xdotool key --window " + window + " " + key);
+      }
       for (int i = 0; i < 25 && status < 0; ++i) {
         std::this_thread::sleep_for(20ms);
         status = program.poll_status();
