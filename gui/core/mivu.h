@@ -180,8 +180,8 @@ void Mivu_sizedialog(int32_t x, int32_t y, int32_t w, int32_t h);
 // A text label, or the existing record of that id turned back into one; the
 // first step of every kind's creator. An empty id gets a generated one.
 void Mivu_widget(const RtStr& id_Str, const RtStr& caption_Str, int32_t width, int32_t height);
-// A widget of an application-defined kind, drawn and handled by the user
-// hooks.
+// A widget of an application-defined kind, drawn and handled by the routines
+// the application installs (user widget kinds, below).
 void Mivu_user(const RtStr& id_Str, const RtStr& user_type_Str, int32_t width, int32_t height);
 // An invisible entry of exactly that size; 10000 wide it ends the row.
 void Mivu_spacer(int32_t width, int32_t height);
@@ -189,6 +189,22 @@ void Mivu_spacer(int32_t width, int32_t height);
 // matching Mivu_unframe is a member.
 void Mivu_frame(const RtStr& id_Str, const RtStr& caption_Str, int32_t width);
 void Mivu_unframe();
+
+// ---- user widget kinds ---------------------------------------------------------
+// The application draws and handles the kinds it creates with Mivu_user. The
+// default input routine shows a notice and ends the program, so an
+// application that shows user widgets installs its own before the first show.
+
+// Draws the widget inside the viewport of its visible part; its top is at
+// ytop (0 or negative).
+using MivuDrawUserFn = void (*)(const RtStr& id_Str, int32_t width, int32_t height, int32_t ytop);
+// Input with the pointer relative to the widget and the button edges of the
+// show engine (b1: -1 press, 1 release, 0 none; b2 always 0).
+using MivuHandleUserFn = void (*)(const RtStr& id_Str, int32_t mx, int32_t my, int32_t b1,
+                                  int32_t b2);
+// nullptr puts the default back.
+void mivu_set_draw_user(MivuDrawUserFn fn);
+void mivu_set_handle_user(MivuHandleUserFn fn);
 
 // ---- layout and show -----------------------------------------------------------
 

@@ -32,17 +32,11 @@ void mivu_draw_box(int32_t col1, int32_t col2, int32_t x, int32_t y, int32_t dx,
 // ---- user widget kinds -----------------------------------------------------
 // The dispatchers call mivu_draw_user / mivu_handle_user for every TYPE that
 // is not one of the toolkit's own; they forward to the routines installed by
-// the application, or to the defaults below.
-
-using MivuDrawUserFn = void (*)(const RtStr& id_Str, int32_t width, int32_t height, int32_t ytop);
-using MivuHandleUserFn = void (*)(const RtStr& id_Str, int32_t mx, int32_t my, int32_t b1,
-                                  int32_t b2);
+// the application (mivu_set_draw_user / mivu_set_handle_user in mivu.h), or
+// to the defaults below.
 
 void mivu_draw_user(const RtStr& id_Str, int32_t width, int32_t height, int32_t ytop);
 void mivu_handle_user(const RtStr& id_Str, int32_t mx, int32_t my, int32_t b1, int32_t b2);
-// nullptr puts the default back.
-void mivu_set_draw_user(MivuDrawUserFn fn);
-void mivu_set_handle_user(MivuHandleUserFn fn);
 // Placeholder look: a black-to-white box and the id.
 void mivu_draw_user_default(const RtStr& id_Str, int32_t width, int32_t height, int32_t ytop);
 // Shows a notice that the application must supply the routine, waits for a

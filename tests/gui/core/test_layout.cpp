@@ -102,6 +102,26 @@ TEST_F(FlowLayout, ScrolledEntriesAreClippedButStillHandled) {
   EXPECT_EQ(user_kind().inputs_of("after"), 1);
 }
 
+TEST_F(FlowLayout, CaptionedFrameScrolledPartlyAboveTheTopIsCutThere) {
+  plain_dialog(106, 56);  // client 100 x 50 from (3, 3)
+  Mivu_frame("f", "Cap", 40);
+  block("m", 20, 100);
+  Mivu_unframe();
+  show();
+  show();
+  ASSERT_GT(mivu_current_dialog().main.smax, 0);
+  mivu_current_dialog().main.scroll = 6;
+  show();
+  // Laid out at y -3, so its top 6 rows are cut: the caption strip (8 rows
+  // from -3) keeps rows 3 and 4, the outline (from -3 + 4) starts at row 3.
+  EXPECT_EQ(frame_colour(3, 3), 0xC0C0C0);  // left line, right at the top
+  EXPECT_EQ(frame_colour(3, 2), 0xFFFFFF);
+  EXPECT_EQ(count_colour(42, 3, 1, 2, 0xFFFFFF), 2);  // right line under the strip
+  EXPECT_EQ(frame_colour(42, 5), 0xC0C0C0);           // and below it
+  EXPECT_GT(count_colour(11, 3, 24, 2, 0), 0);        // the caption's bottom rows
+  EXPECT_EQ(count_colour(11, 5, 24, 8, 0), 0);
+}
+
 // ---- framed groups ------------------------------------------------------------------
 
 TEST_F(FlowLayout, AutomaticFrameWidthSettlesOverTwoPasses) {
@@ -170,15 +190,15 @@ TEST_F(FlowLayout, UnclosedFrameLaysEachEntryOutOnce) {
 
 // ---- tooltips -------------------------------------------------------------------------
 
-// Lays one entry out at (50, ypos) with the pointer on it and tips on.
-void show_at(const char* id, int32_t ypos) {
+// Lays one entry out at (x, ypos) with the pointer on it and tips on.
+void show_at(const char* id, int32_t ypos, int32_t x = 50) {
   MIVU_DLG& d = mivu_current_dialog();
   int32_t od = 0;
   while (d.order[od].id_Str != RtStr(std::string(id))) ++od;
-  int32_t xpos = 50;
+  int32_t xpos = x;
   int32_t y = ypos;
   int32_t dy_line = 0;
-  mivu_show_widget(d, od, xpos, y, dy_line, 1000, 1, 2, 1000, 0, 1000, 60, ypos + 2, 0, 0, 50, 1);
+  mivu_show_widget(d, od, xpos, y, dy_line, 1000, 1, 2, 1000, 0, 1000, x + 1, ypos + 2, 0, 0, x, 1);
 }
 
 TEST_F(FlowLayout, SingleLineTooltipSitsCentredAboveTheWidget) {
@@ -201,7 +221,7 @@ TEST_F(FlowLayout, SingleLineTooltipSitsCentredAboveTheWidget) {
   EXPECT_GT(count_colour(92, 31, 16, 8, 0), 0);
 }
 
-TEST_F(FlowLayout, TooltipIsClampedAtTheTopAndMultiLineUsesTheWidestLine) {
+TEST_F(FlowLayout, TooltipIsClampedAtTheTopAndLeftAndMultiLineUsesTheWidestLine) {
   plain_dialog(640, 480);
   block("t", 100, 20);
   Mivu_set("t", "TIPTEXT", "ab");
@@ -209,6 +229,16 @@ TEST_F(FlowLayout, TooltipIsClampedAtTheTopAndMultiLineUsesTheWidestLine) {
   show_at("t", 5);
   EXPECT_EQ(count_colour(50, 0, 100, 1, 0xC0C0C0), 100);  // by 0
   EXPECT_EQ(count_colour(50, 9, 100, 1, 0xC0C0C0), 100);  // over the widget's top
+
+  // A wide tip over a narrow widget at x 2: INT(2 + (10 - 80) / 2 - 1) is
+  // pulled to bx 0, so the 82-wide box keeps its right edge at x 81.
+  block("n", 10, 10);
+  Mivu_set("n", "TIPTEXT", "A long tip");
+  rt_present_frame();
+  show_at("n", 40, 2);
+  EXPECT_EQ(count_colour(0, 31, 1, 8, 0xC0C0C0), 8);
+  EXPECT_EQ(count_colour(81, 31, 1, 8, 0xC0C0C0), 8);
+  EXPECT_EQ(count_colour(1, 30, 80, 1, 0xC0C0C0), 80);
 
   // Two line feeds in a row give two lines; the box is as wide as "cde".
   Mivu_set("t", "TIPTEXT", "ab\n\ncde");

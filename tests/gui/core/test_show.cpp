@@ -149,15 +149,42 @@ TEST_F(ShowEngine, GripResizesTheDialogDownToZero) {
 }
 
 TEST_F(ShowEngine, GripTurnsHotUnderThePointer) {
-  Mivu_pushdialog(100, 100, 200, 150);
-  Mivu_set("", "SCALEABLE", "1");
   // Bars 2 high at gy = 100 + 150 - 8 - 3 = 239; the longest spans 287..294.
-  mouse(10, 10);
+  // A caption moves the client area, and the grip with it, 8 + 4 lower.
+  for (const int32_t down : {0, 12}) {
+    restart();
+    Mivu_pushdialog(100, 100, 200, 150);
+    Mivu_set("", "SCALEABLE", "1");
+    if (down != 0) Mivu_set("", "TEXT", "Cap");
+    mouse(10, 10);
+    pass();
+    EXPECT_EQ(count_colour(287, 243 + down, 8, 2, 0xC0C0C0), 16) << down;
+    mouse(295, 245 + down);
+    pass();
+    EXPECT_EQ(count_colour(287, 243 + down, 8, 2, 0xFF9040), 16) << down;
+    mouse(295, 245 + down, true);  // the same square takes the press
+    pass();
+    EXPECT_EQ(prop("", "SCALING"), 1) << down;
+  }
+}
+
+TEST_F(ShowEngine, LowerDialogsKeepTheirHotGripAndTooltipsUnderShowAll) {
+  Mivu_pushdialog(0, 0, 200, 150);
+  Mivu_set("", "SCALEABLE", "1");
+  Mivu_spacer(10000, 30);
+  block("t", 50, 20);  // at (3, 37): its tip box (2, 27), 52 x 10
+  Mivu_set("t", "TIPTEXT", "Hi");
+  mouse(20, 45);
   pass();
-  EXPECT_EQ(count_colour(287, 243, 8, 2, 0xC0C0C0), 16);
-  mouse(295, 245);
-  pass();
-  EXPECT_EQ(count_colour(287, 243, 8, 2, 0xFF9040), 16);
+  ASSERT_EQ(prop("t", "HOVER"), 1);
+  Mivu_pushdialog(300, 300, 100, 100);
+  mouse(195, 145);  // on the lower dialog's grip (188, 138, 12, 12)
+  for (int i = 0; i < 35; ++i) pass(0);
+  // Drawn hot, then dimmed to half: 0xFF9040 becomes 0x804820.
+  EXPECT_EQ(count_colour(187, 143, 8, 2, 0x804820), 16);
+  // The tip's top outline, 0xC0C0C0 dimmed, over the dimmed white client.
+  EXPECT_EQ(count_colour(3, 27, 50, 1, 0x606060), 50);
+  EXPECT_EQ(frame_colour(20, 26), 0x808080);
 }
 
 // ---- the dialog's scroll bar ----------------------------------------------------------
@@ -185,12 +212,36 @@ TEST_F(ShowEngine, ScrollBarAppearsForContentMoreThanTwelvePixelsTaller) {
 }
 
 TEST_F(ShowEngine, DraggingTheDialogBarScrollsInPixelsWithFocusSB) {
+  struct Case {
+    bool scaleable;
+    int32_t x, y;
+    bool drags;
+  };
+  // Input column: mouse x - 3 + 10 within WIDTH - 20 .. WIDTH - 1, so from
+  // x 79; 100 rows tall from y 3, less 32 kept for the grip when scaleable.
+  const Case cases[] = {{false, 79, 53, true},  {false, 78, 53, false},
+                        {false, 79, 102, true}, {true, 79, 70, true},
+                        {true, 79, 71, false},  {true, 79, 102, false}};
+  for (const Case& c : cases) {
+    restart();
+    Mivu_pushdialog(0, 0, 106, 106);
+    if (c.scaleable) Mivu_set("", "SCALEABLE", "1");
+    block("c", 80, 111);  // content 113: smax 25
+    pass();
+    pass();
+    ASSERT_EQ(mivu_current_dialog().main.smax, 25);
+    mouse(c.x, c.y, true);
+    pass();
+    EXPECT_EQ(Mivu_get_Str("", "FOCUS").bytes(), c.drags ? "SB" : "") << c.x << "," << c.y;
+    EXPECT_EQ(prop("", "SCALING"), 0);
+  }
+
+  restart();
   Mivu_pushdialog(0, 0, 106, 106);
-  block("c", 80, 111);  // content 113: smax 25
+  block("c", 80, 111);
   pass();
   pass();
   ASSERT_EQ(mivu_current_dialog().main.smax, 25);
-  // Input column: mouse x - 3 + 10 within WIDTH - 20 .. WIDTH - 1.
   mouse(90, 53, true);
   pass();
   EXPECT_EQ(Mivu_get_Str("", "FOCUS"), RtStr("SB"));
