@@ -46,19 +46,7 @@ bool valid_key(int32_t code) { return code >= 0 && code < RT_KEY_CODES; }
 // for it, in order with the characters typed before it.
 void press(int32_t code) {
   g.pressed.push_back(code);
-  switch (code) {
-    case RT_KEY_ENTER:
-      g.typed += '\n';
-      break;
-    case RT_KEY_BACKSPACE:
-      g.typed += '\b';
-      break;
-    case RT_KEY_TAB:
-      g.typed += '\t';
-      break;
-    default:
-      break;
-  }
+  if (const char c = rt_key_press_char(code)) g.typed += c;
 }
 
 void run_script() {

@@ -28,6 +28,19 @@ const RtInputState& sample() {
 
 }  // namespace
 
+char rt_key_press_char(int32_t code) {
+  switch (code) {
+    case RT_KEY_ENTER:
+      return '\n';
+    case RT_KEY_BACKSPACE:
+      return '\b';
+    case RT_KEY_TAB:
+      return '\t';
+    default:
+      return 0;
+  }
+}
+
 void rt_key_queue_refill(const std::string& typed, const std::array<bool, RT_KEY_CODES>& keys) {
   g_queue.assign(typed);  // keeps its capacity: no allocation per frame
   g_queue_pos = 0;

@@ -49,3 +49,6 @@ int32_t rt_sdl_key_code(int32_t sdl_scancode);
 // Appends the UTF-8 text as Latin-1: characters above 0xFF and control
 // characters are dropped.
 void rt_latin1_append_utf8(std::string_view utf8, std::string& out);
+// The character a key press types by itself, whatever the keyboard layout:
+// Enter a line feed, Backspace 8, Tab 9; 0 for every other key.
+char rt_key_press_char(int32_t code);

@@ -285,23 +285,16 @@ class SdlBackend final : public RtBackend {
   void key_down(const SDL_KeyboardEvent& key, RtEvents& events) {
     last_down_repeated_ = key.repeat != 0;
     if (key.repeat) return;
-    switch (rt_sdl_key_code(key.keysym.scancode)) {
+    const int32_t code = rt_sdl_key_code(key.keysym.scancode);
+    switch (code) {
       case RT_KEY_ESCAPE:
         events.escape_pressed = true;
         break;
       case RT_KEY_F4:
         if (key.keysym.mod & KMOD_ALT) events.alt_f4_pressed = true;
         break;
-      case RT_KEY_ENTER:
-        events.typed += '\n';
-        break;
-      case RT_KEY_BACKSPACE:
-        events.typed += '\b';
-        break;
-      case RT_KEY_TAB:
-        events.typed += '\t';
-        break;
       default:
+        if (const char c = rt_key_press_char(code)) events.typed += c;
         break;
     }
   }
