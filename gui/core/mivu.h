@@ -221,3 +221,23 @@ double Mvshow(int32_t only_show_current);
 int32_t Mivu_colorpicker(int32_t colour);
 // Modal text input: the edited text, the given one when cancelled.
 RtStr Mivu_input_Str(const RtStr& text_Str, int32_t bSpecialChars);
+
+// ==== widget kinds and standard dialogs ========================================
+// Each kind and each standard dialog declares its public calls in a header of
+// its own.
+
+#include "mivu_button.h"
+#include "mivu_checkbox.h"
+#include "mivu_combo.h"
+#include "mivu_file.h"
+#include "mivu_list.h"
+#include "mivu_slider.h"
+#include "mivu_tab.h"
+#include "mivu_textfield.h"
+
+#include "mivu_colorpicker.h"
+#include "mivu_filedialog.h"
+#include "mivu_helpers.h"
+#include "mivu_input.h"
+#include "mivu_msg.h"
+#include "mivu_wait.h"

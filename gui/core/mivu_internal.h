@@ -65,8 +65,7 @@ void mivu_draw_widget(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
 void mivu_handle_widget(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
                         int32_t b2);
 
-// The kinds' own routines. Until a kind's source defines its pair, a
-// placeholder that does nothing stands in mivu_dispatch.cpp.
+// The kinds' own routines, one source per kind (gui/widgets/mivu_<kind>.cpp).
 void mivu_draw_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
 void mivu_handle_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
                         int32_t b2);

@@ -58,26 +58,3 @@ void mivu_handle_widget(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t 
   if (t == "SPACER" || t == "FRAME" || t == "UNFRAME") return;
   mivu_handle_user(wdg.id_Str, mx, my, b1, b2);
 }
-
-// ---- kinds still to come ---------------------------------------------------
-// Each kind's own source replaces its pair; until then the kind is neither
-// drawn nor handled (and never reaches the user hooks).
-
-void mivu_draw_button(MIVU_DLG&, MIVU_WDG&, int32_t) {}
-void mivu_handle_button(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}
-void mivu_draw_slider(MIVU_DLG&, MIVU_WDG&, int32_t) {}
-void mivu_handle_slider(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}
-void mivu_draw_radio(MIVU_DLG&, MIVU_WDG&, int32_t) {}
-void mivu_handle_radio(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}
-void mivu_draw_checkbox(MIVU_DLG&, MIVU_WDG&, int32_t) {}
-void mivu_handle_checkbox(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}
-void mivu_draw_file(MIVU_DLG&, MIVU_WDG&, int32_t) {}
-void mivu_handle_file(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}
-void mivu_draw_list(MIVU_DLG&, MIVU_WDG&, int32_t) {}
-void mivu_handle_list(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}
-void mivu_draw_text(MIVU_DLG&, MIVU_WDG&, int32_t) {}
-void mivu_handle_text(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}
-void mivu_draw_tab(MIVU_DLG&, MIVU_WDG&, int32_t) {}
-void mivu_handle_tab(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}
-void mivu_draw_combo(MIVU_DLG&, MIVU_WDG&, int32_t) {}
-void mivu_handle_combo(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}

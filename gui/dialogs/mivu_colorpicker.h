@@ -1,0 +1,6 @@
+// The colour picker: the public calls.
+#pragma once
+
+#include <cstdint>
+
+#include "rt.h"

@@ -1,0 +1,6 @@
+// The message box: the public calls.
+#pragma once
+
+#include <cstdint>
+
+#include "rt.h"

@@ -1,0 +1,6 @@
+// The busy screen: the public calls.
+#pragma once
+
+#include <cstdint>
+
+#include "rt.h"

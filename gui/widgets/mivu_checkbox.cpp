@@ -1,0 +1,11 @@
+// Checkbox and radio group.
+#include <cstdint>
+
+#include "mivu.h"
+#include "mivu_internal.h"
+
+// Not drawn or handled until the kind is built.
+void mivu_draw_checkbox(MIVU_DLG&, MIVU_WDG&, int32_t) {}
+void mivu_handle_checkbox(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}
+void mivu_draw_radio(MIVU_DLG&, MIVU_WDG&, int32_t) {}
+void mivu_handle_radio(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}

@@ -1,0 +1,6 @@
+// Checkbox and radio group: the public calls.
+#pragma once
+
+#include <cstdint>
+
+#include "rt.h"

@@ -1,0 +1,9 @@
+// The file field.
+#include <cstdint>
+
+#include "mivu.h"
+#include "mivu_internal.h"
+
+// Not drawn or handled until the kind is built.
+void mivu_draw_file(MIVU_DLG&, MIVU_WDG&, int32_t) {}
+void mivu_handle_file(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}

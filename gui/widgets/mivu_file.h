@@ -1,0 +1,6 @@
+// The file field: the public calls.
+#pragma once
+
+#include <cstdint>
+
+#include "rt.h"

@@ -1,0 +1,9 @@
+// The list widget.
+#include <cstdint>
+
+#include "mivu.h"
+#include "mivu_internal.h"
+
+// Not drawn or handled until the kind is built.
+void mivu_draw_list(MIVU_DLG&, MIVU_WDG&, int32_t) {}
+void mivu_handle_list(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}

@@ -1,0 +1,6 @@
+// The slider: the public calls.
+#pragma once
+
+#include <cstdint>
+
+#include "rt.h"

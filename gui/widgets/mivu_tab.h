@@ -1,0 +1,6 @@
+// The tab bar: the public calls.
+#pragma once
+
+#include <cstdint>
+
+#include "rt.h"
