@@ -42,7 +42,15 @@ char rt_key_press_char(int32_t code) {
 }
 
 void rt_key_queue_refill(const std::string& typed, const std::array<bool, RT_KEY_CODES>& keys) {
-  g_queue.assign(typed);  // keeps its capacity: no allocation per frame
+  // A reader takes one character per frame: while one is reading, what it
+  // has not reached yet waits for the next frames instead of being lost.
+  // Characters nobody read in a whole frame are stale and dropped.
+  if (g_queue_pos > 0 && g_queue_pos < g_queue.size()) {
+    g_queue.erase(0, g_queue_pos);
+    g_queue += typed;
+  } else {
+    g_queue.assign(typed);  // keeps its capacity: no allocation per frame
+  }
   g_queue_pos = 0;
   g_keys = keys;
 }

@@ -30,8 +30,10 @@ void rt_end_guard_reset();
 // characters are dropped.
 void rt_frame_cycle_reset();
 // The typed characters rt_key_char hands out and the keys rt_key_down
-// answers: both replaced at each presentation, from its dispatch, so a key's
-// held state and its character first appear in the same frame.
+// answers: both renewed at each presentation, from its dispatch, so a key's
+// held state and its character first appear in the same frame. Characters
+// left unread in a frame in which some were read are kept ahead of the new
+// ones; otherwise they are dropped.
 void rt_key_queue_refill(const std::string& typed, const std::array<bool, RT_KEY_CODES>& keys);
 void rt_key_queue_reset();
 // True once a backend has been installed.

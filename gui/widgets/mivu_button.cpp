@@ -1,9 +1,143 @@
-// Buttons and sprite-button rows.
+// Buttons and sprite-button rows, and the caption codes "SPR_B" (a sprite
+// slot) and "SPR_C" (a colour swatch) that buttons and combo items show.
+#include <algorithm>
 #include <cstdint>
 
 #include "mivu.h"
 #include "mivu_internal.h"
 
-// Not drawn or handled until the kind is built.
-void mivu_draw_button(MIVU_DLG&, MIVU_WDG&, int32_t) {}
-void mivu_handle_button(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}
+namespace {
+
+// ---- caption codes -------------------------------------------------------------
+
+enum class Caption { kText, kSprite, kColour };
+
+Caption caption_kind(const RtStr& text) {
+  const std::string_view v = text.view();
+  if (v.starts_with("SPR_B")) return Caption::kSprite;
+  if (v.starts_with("SPR_C")) return Caption::kColour;
+  return Caption::kText;
+}
+
+// The number after the five code bytes, read like any decimal text (no digits:
+// 0). The scratch text keeps its capacity, so drawing a long code every frame
+// allocates nothing after the first time.
+int32_t caption_number(const RtStr& text) {
+  static RtStr scratch;
+  scratch.bytes().assign(text.view().substr(std::min<std::size_t>(5, text.view().size())));
+  return rt_str_to_int(scratch);
+}
+
+}  // namespace
+
+// ---- creation --------------------------------------------------------------------
+
+void Mivu_button(const RtStr& id_Str, const RtStr& caption_Str, int32_t width, int32_t height) {
+  // The size and TYPE writes below need the id of the record itself: an empty
+  // one would address the dialog. Generate the label id here instead.
+  const RtStr id = id_Str.empty()
+                       ? RtStr("iwdg%") + (mivu_current_dialog().widgets.size() + 1)
+                       : id_Str;
+  Mivu_widget(id, caption_Str, width, height);
+
+  // Decided on the parameters, not on the sizes the label rule produced.
+  if (width == 0 || height == 0) {
+    int32_t tx = 0;
+    int32_t ty = 0;
+    rt_font_char_size(tx, ty);
+    switch (caption_kind(caption_Str)) {
+      case Caption::kSprite: {
+        int32_t sx = 0;
+        int32_t sy = 0;
+        rt_sprite_size(caption_number(caption_Str), sx, sy);
+        if (width == 0) Mivu_set(id, "WIDTH", rt_str_from_int(sx + 4));
+        if (height == 0) Mivu_set(id, "HEIGHT", rt_str_from_int(sy + 4));
+        break;
+      }
+      case Caption::kColour:
+        if (width == 0) Mivu_set(id, "WIDTH", "32");
+        if (height == 0) Mivu_set(id, "HEIGHT", "32");
+        break;
+      case Caption::kText:
+        // Slimmer than a label (ty + 6); the width stays the label's.
+        if (height == 0)
+          Mivu_set(id, "HEIGHT", rt_str_from_int(std::max(gMivuMinControlDimension, ty + 4)));
+        break;
+    }
+  }
+  Mivu_set(id, "TYPE", "BUTTON");
+}
+
+void Mivu_spritebuttons(const RtArray<RtStr>& id_buttons_Str, const RtArray<double>& id_sprites) {
+  const int32_t n = std::min(id_buttons_Str.size(), id_sprites.size());
+  // One size for the whole row: the largest width and height, taken apart.
+  int32_t sx = 0;
+  int32_t sy = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t w = 0;
+    int32_t h = 0;
+    rt_sprite_size(rt_int(id_sprites[i]), w, h);
+    sx = std::max(sx, w);
+    sy = std::max(sy, h);
+  }
+  for (int32_t i = 0; i < n; ++i)
+    Mivu_button(id_buttons_Str[i], RtStr("SPR_B") + id_sprites[i], sx, sy);
+  Mivu_spacer(10000, 0);
+}
+
+// ---- drawing and input -------------------------------------------------------------
+
+void mivu_draw_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
+  const bool hot = wdg.hover > 0 && wdg.readonly == 0;
+  const int32_t c1 = hot ? mivu_vals.col_hover_bright : mivu_vals.col_bright;
+  const int32_t c2 = hot ? mivu_vals.col_hover_norm : mivu_vals.col_norm;
+  mivu_draw_box(c1, c2, 1, ytop + 1, wdg.width - 2, wdg.height - 2);
+
+  // Pressed shows in the inset of sprite and swatch, and in the outline.
+  int32_t x = 1;
+  int32_t y = ytop + 1;
+  int32_t w = wdg.width - 2;
+  int32_t h = wdg.height - 2;
+  if (wdg.select != 0) {
+    x += 1;
+    y += 1;
+    w -= 2;
+    h -= 2;
+  }
+
+  // The content of a button not under the pointer is faded; face and outline
+  // never are.
+  if (wdg.hover == 0) rt_set_alpha_mode(-0.8);
+  switch (caption_kind(wdg.text_Str)) {
+    case Caption::kSprite:
+      rt_draw_sprite_sized(caption_number(wdg.text_Str), x + 1, y + 1, w - 2, h - 2);
+      break;
+    case Caption::kColour:
+      rt_draw_rect(x, y, w, h, caption_number(wdg.text_Str));
+      break;
+    case Caption::kText: {
+      int32_t tx = 0;
+      int32_t ty = 0;
+      rt_font_char_size(tx, ty);
+      Mivu_print(wdg.text_Str, (wdg.width - Mivu_textwidth(wdg.text_Str)) / 2,
+                 ytop + (wdg.height - ty) / 2, 0);
+      break;
+    }
+  }
+  rt_set_alpha_mode(0);
+
+  mivu_draw_border(0, ytop, wdg.width, wdg.height,
+                   wdg.select != 0 ? mivu_vals.col_hover_norm : c2);
+}
+
+void mivu_handle_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t, int32_t, int32_t b1,
+                        int32_t) {
+  const bool colour = caption_kind(wdg.text_Str) == Caption::kColour;
+  // A read-only colour button still reports its click, without the picker.
+  if (wdg.readonly != 0 && !colour) return;
+  wdg.clicked = b1 == 1 ? 1 : 0;
+  if (b1 == 1 && colour && wdg.readonly == 0) {
+    mivu_vals.kick = 1;
+    mivu_vals.kickid_Str = wdg.id_Str;
+  }
+}

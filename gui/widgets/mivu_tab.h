@@ -4,3 +4,9 @@
 #include <cstdint>
 
 #include "rt.h"
+
+// Creates (or re-initialises) the tab bar id_Str across the whole row,
+// followed by a line break. captions_Str holds one entry per tab joined by
+// "|"; an entry is the caption followed by the ids of the widgets the tab
+// owns, joined by ",". The first input pass selects tab 0.
+void Mivu_tab(const RtStr& id_Str, const RtStr& captions_Str);

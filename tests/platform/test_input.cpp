@@ -142,13 +142,16 @@ TEST_F(InputTest, AKeyAndItsCharacterFirstAppearInTheSameFrame) {
   EXPECT_EQ(drain(), "a\bb");
 }
 
-TEST_F(InputTest, EachPresentationReplacesTheUnreadCharacters) {
-  rt_headless_type("xy");
+TEST_F(InputTest, UnreadCharactersWaitForAReaderAndGoStaleWithout) {
+  // A reader taking one character per frame gets every one, in order.
+  rt_headless_type("xyz");
   rt_present_frame();
   EXPECT_EQ(rt_key_char(), RtStr("x"));
-  rt_headless_type("z");
+  rt_headless_type("w");
   rt_present_frame();
-  EXPECT_EQ(drain(), "z");  // the unread "y" is gone
+  EXPECT_EQ(rt_key_char(), RtStr("y"));
+  rt_present_frame();
+  EXPECT_EQ(drain(), "zw");
 
   rt_headless_type("q");
   rt_present_frame();

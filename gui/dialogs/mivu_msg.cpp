@@ -1,0 +1,56 @@
+// The message box: a modal dialog of its own with a centred message and
+// either "OK" or "Yes" and "No", run until one of its buttons is released.
+#include <algorithm>
+#include <cstdint>
+
+#include "mivu.h"
+
+double Mivu_msg(const RtStr& text_Str, int32_t yes_no, const RtStr& caption_Str) {
+  int32_t scx = 0;
+  int32_t scy = 0;
+  rt_screen_size(scx, scy);
+  const int32_t width = std::max(scx / 3, 148);
+  Mivu_pushdialog((scx - width) / 2, scy / 4, width, 150);
+  Mivu_set("", "MOVEABLE", "1");
+  Mivu_set("", "TEXT", caption_Str);
+
+  Mivu_widget("tx_text", text_Str, width - 16, 0);
+  Mivu_spacer(10000, 5);
+
+  RtStr yes_Str = "Yes";
+  RtStr no_Str = "No";
+  if (rt_platform_info("LOCALE") == RtStr("de")) {
+    yes_Str = "Ja";
+    no_Str = "Nein";
+  }
+  Mivu_frame("fr_buttons", "", 130);
+  Mivu_button("bt_yes", yes_Str, 64, 32);
+  Mivu_button("bt_no", no_Str, 64, 32);
+  Mivu_unframe();
+
+  Mivu_set("tx_text", "ALIGN", "0");
+  if (yes_no == 0) {
+    // A notice: one centred "OK", whatever the language.
+    Mivu_hide("bt_no", 1);
+    Mivu_set("bt_yes", "TEXT", "OK");
+    Mivu_set("bt_yes", "ALIGN", "0");
+  }
+  Mivu_set("fr_buttons", "ALIGN", "0");
+  // Measures the message once before the first frame.
+  Mivu_sizedialog(0, 0, 0, 0);
+
+  // The frame is presented before the buttons are tested, so the release
+  // that closes the box has been shown.
+  for (;;) {
+    Mvshow(0);
+    rt_present_frame();
+    if (Mivu_get("bt_yes", "CLICKED") != 0) {
+      Mivu_popdialog();
+      return 1;
+    }
+    if (Mivu_get("bt_no", "CLICKED") != 0) {
+      Mivu_popdialog();
+      return 0;
+    }
+  }
+}

@@ -1,0 +1,284 @@
+// The list widget: creation sizes and start selection, COUNT refreshed by
+// drawing, selection by release, the row area beside the scroll bar,
+// scrolling with the bar, read-only lists and the drawn rows.
+#include "gui/core/test_show_support.h"
+
+namespace {
+
+constexpr int32_t kWhite = 0xFFFFFF;
+constexpr int32_t kInk = 0x000000;
+// The list's top-left corner in an uncaptioned dialog at the origin.
+constexpr int32_t kX = 3;
+constexpr int32_t kY = 3;
+
+class ListWidget : public ShowTest {
+ protected:
+  void SetUp() override {
+    ShowTest::SetUp();
+    Mivu_pushdialog(0, 0, 640, 480);
+    gMivuPolyShading = 0;  // flat bands: exact pixels
+  }
+  static MIVU_DLG& dlg() { return mivu_current_dialog(); }
+  // Press and release at a point of the list; the pass of the release is
+  // the last one shown.
+  static void click(int32_t mx, int32_t my) {
+    mouse(kX + mx, kY + my, true);
+    pass();
+    mouse(kX + mx, kY + my, false);
+    pass();
+  }
+  // Black pixels of row r (8 pixels tall) of the list, text columns only.
+  static int32_t ink_in_row(int32_t r, int32_t w = 80) {
+    return count_colour(kX + 1, kY + r * 8, w, 8, kInk);
+  }
+};
+
+TEST_F(ListWidget, CreationSizesCountAndStartSelection) {
+  struct Case {
+    const char* items;
+    int32_t w, h, want_w, want_h, want_count, want_select;
+  };
+  const Case cases[] = {
+      {"a|b", 100, 0, 100, 36, 2, 0},                 // four rows + 4
+      {"a|b", 100, 30, 100, 28, 2, 0},                // cut to three rows + 4
+      {"x|0123456789|yy", 0, 40, 104, 44, 3, 0},      // (10 + 3) x 8
+      {"", 0, 0, 24, 36, 0, -1},                      // 3 cells, nothing to select
+      {"||", 50, 0, 50, 36, 0, -1},                   // empty pieces are no items
+  };
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    const RtStr id = RtStr("l") + n++;
+    Mivu_list(id, RtStr(std::string(c.items)), c.w, c.h);
+    const MIVU_WDG& w = rec(id.bytes().c_str());
+    EXPECT_EQ(w.type_Str, RtStr("LIST")) << c.items;
+    EXPECT_EQ(w.width, c.want_w) << c.items;
+    EXPECT_EQ(w.height, c.want_h) << c.items;
+    EXPECT_EQ(w.count, c.want_count) << c.items;
+    EXPECT_EQ(w.smax, c.want_count) << c.items;
+    EXPECT_EQ(w.select, c.want_select) << c.items;
+  }
+
+  // Re-created without items, an existing list is deselected; with items it
+  // keeps its selection.
+  Mivu_set("l0", "SELECT", "1");
+  Mivu_list("l0", "a|b|c", 100, 0);
+  EXPECT_EQ(prop("l0", "SELECT"), 1);
+  Mivu_list("l0", "", 100, 0);
+  EXPECT_EQ(prop("l0", "SELECT"), -1);
+  EXPECT_EQ(prop("l0", "COUNT"), 0);
+}
+
+TEST_F(ListWidget, EmptyIdGetsAGeneratedOneInsteadOfWritingTheDialog) {
+  Mivu_widget("a", "x", 20, 20);
+  Mivu_list("", "p|q", 100, 0);
+  EXPECT_EQ(rec("iwdg%2").type_Str, RtStr("LIST"));
+  EXPECT_EQ(rec("iwdg%2").count, 2);
+  EXPECT_EQ(take_debug(), "");  // no unknown dialog property reported
+}
+
+TEST_F(ListWidget, CountFollowsTextOnlyWhenDrawn) {
+  Mivu_list("lst", "x", 100, 0);
+  Mivu_set("lst", "TEXT", "|a||b|");
+  EXPECT_EQ(prop("lst", "COUNT"), 1);
+  pass();
+  EXPECT_EQ(prop("lst", "COUNT"), 2);
+  EXPECT_GT(ink_in_row(0), 0);
+  EXPECT_GT(ink_in_row(1), 0);
+  EXPECT_EQ(ink_in_row(2), 0);
+
+  // An item appended by the application: the input pass of the next frame
+  // still counts 3, so a release on the new row deselects ... (Only the top
+  // dialog is shown: Mvshow(0) would draw it once dimmed before its input.)
+  Mivu_set("lst", "SELECT", "0");
+  Mivu_set("lst", "TEXT", "a|b|c");
+  mouse(kX + 20, kY + 20, true);
+  pass(1);
+  EXPECT_EQ(prop("lst", "COUNT"), 3);  // the press pass has drawn it
+  Mivu_set("lst", "TEXT", "a|b|c|d");
+  mouse(kX + 20, kY + 28, false);
+  pass(1);
+  EXPECT_EQ(prop("lst", "SELECT"), -1);
+  EXPECT_EQ(prop("lst", "CLICKED"), 1);
+  // ... and from the frame after it the row is selectable.
+  click(20, 28);
+  EXPECT_EQ(prop("lst", "SELECT"), 3);
+  EXPECT_EQ(prop("lst", "CLICKED"), 1);
+}
+
+TEST_F(ListWidget, ReleaseSelectsTheRowItFallsOn) {
+  Mivu_list("lst", "red|green|blue", 100, 0);
+  pass();
+
+  // The press does nothing; the release position counts, wherever the press
+  // was.
+  mouse(kX + 20, kY + 2, true);
+  pass();
+  EXPECT_EQ(prop("lst", "SELECT"), 0);
+  EXPECT_EQ(prop("lst", "CLICKED"), 0);
+  mouse(kX + 20, kY + 17, false);
+  pass();
+  EXPECT_EQ(prop("lst", "SELECT"), 2);
+  EXPECT_EQ(prop("lst", "CLICKED"), 1);
+  pass();
+  EXPECT_EQ(prop("lst", "CLICKED"), 0);
+
+  // A release on the selected row changes nothing.
+  click(30, 20);
+  EXPECT_EQ(prop("lst", "SELECT"), 2);
+  EXPECT_EQ(prop("lst", "CLICKED"), 0);
+
+  // Below the last item: deselected, and clicked even when nothing was
+  // selected.
+  click(30, 30);
+  EXPECT_EQ(prop("lst", "SELECT"), -1);
+  EXPECT_EQ(prop("lst", "CLICKED"), 1);
+  click(30, 30);
+  EXPECT_EQ(prop("lst", "SELECT"), -1);
+  EXPECT_EQ(prop("lst", "CLICKED"), 1);
+
+  // A release outside the list reaches it without an edge.
+  Mivu_set("lst", "SELECT", "0");
+  click(120, 10);
+  EXPECT_EQ(prop("lst", "SELECT"), 0);
+  EXPECT_EQ(prop("lst", "CLICKED"), 0);
+}
+
+TEST_F(ListWidget, HoverNamesTheRowInsideTheRowArea) {
+  Mivu_list("few", "a|b|c", 100, 0);
+  Mivu_spacer(10000, 0);
+  Mivu_list("many", "0|1|2|3|4|5|6|7|8|9", 100, 0);  // next row but one: the spacer's row is 0 high
+  pass();
+  struct Case {
+    const char* id;
+    int32_t mx, my, hover;
+  };
+  const Case cases[] = {
+      {"few", 0, 10, -1},   // the left edge is not over a row
+      {"few", 20, 0, -1},   // nor the top edge
+      {"few", 1, 1, 0},
+      {"few", 99, 10, 1},   // no bar: up to the right edge
+      {"few", 20, 33, 4},   // a row past the last item
+      {"many", 87, 10, 1},  // with a bar the last 1.5 cells are not rows
+      {"many", 88, 10, -1},
+  };
+  for (const Case& c : cases) {
+    const int32_t top = rec(c.id).ypos;
+    mouse(kX + c.mx, top + c.my);
+    pass();
+    EXPECT_EQ(prop(c.id, "HOVER"), c.hover) << c.id << " " << c.mx << "," << c.my;
+  }
+  // A pointer off the list altogether: -1 as well.
+  mouse(300, 300);
+  pass();
+  EXPECT_EQ(prop("few", "HOVER"), -1);
+}
+
+TEST_F(ListWidget, TheBarScrollsByRowsAndRowsFollowTheScroll) {
+  Mivu_list("lst", "i0|i1|i2|i3|i4|i5|i6|i7|i8|i9", 100, 0);
+  pass();
+  MIVU_WDG& w = rec("lst");
+  EXPECT_EQ(w.smax, 6);  // 10 items, 4 whole rows
+  // Drag the bar's column (80..99) to the bottom.
+  mouse(kX + 90, kY + 2, true);
+  pass();
+  EXPECT_EQ(Mivu_get_Str("", "FOCUS"), RtStr("SBlst"));
+  mouse(kX + 90, kY + 35, true);
+  pass();
+  EXPECT_EQ(w.scroll, 6);
+  mouse(kX + 90, kY + 35, false);
+  pass();
+  EXPECT_EQ(Mivu_get_Str("", "FOCUS"), RtStr(""));
+  EXPECT_EQ(w.scroll, 6);
+  EXPECT_EQ(prop("lst", "SELECT"), 0);  // the release on the bar's strip picks no row
+
+  // Row 0 now shows item 6, row 3 item 9; a click on row 1 picks item 7.
+  click(20, 10);
+  EXPECT_EQ(prop("lst", "SELECT"), 7);
+  EXPECT_EQ(Mivu_getitemtext_Str("lst", -1), RtStr("i7"));
+  // Rows below the box are not drawn outside it.
+  EXPECT_EQ(count_colour(kX, kY + 36, 100, 40, kInk), 0);
+  // The scroll bar's track is drawn along the right edge.
+  EXPECT_EQ(frame_colour(kX + 79, kY + 10), dlg().col_norm);
+
+  // Three items in the same box: no range, no bar, SCROLL back at 0.
+  Mivu_set("lst", "TEXT", "a|b|c");
+  pass();
+  pass();
+  EXPECT_EQ(w.smax, 0);
+  EXPECT_EQ(w.scroll, 0);
+  EXPECT_EQ(frame_colour(kX + 79, kY + 10), kWhite);
+}
+
+TEST_F(ListWidget, ScrollBelowZeroLeavesTheTopRowsEmpty) {
+  Mivu_list("lst", "i0|i1|i2|i3|i4|i5|i6|i7|i8|i9", 100, 0);
+  pass();
+  Mivu_set("lst", "SCROLL", "-2");  // the bar pulls down only, never up
+  pass();
+  EXPECT_EQ(prop("lst", "SCROLL"), -2);
+  EXPECT_EQ(ink_in_row(0), 0);
+  EXPECT_EQ(ink_in_row(1), 0);
+  EXPECT_GT(ink_in_row(2), 0);
+}
+
+TEST_F(ListWidget, ReadOnlyListIgnoresTheMouseAndKeepsClicked) {
+  Mivu_list("lst", "a|b|c", 100, 0);
+  Mivu_set("lst", "READONLY", "1");
+  Mivu_set("lst", "CLICKED", "1");
+  click(20, 12);
+  EXPECT_EQ(prop("lst", "SELECT"), 0);
+  EXPECT_EQ(prop("lst", "CLICKED"), 1);
+  // HOVER keeps the dispatcher's 1 and draws no outline.
+  mouse(kX + 20, kY + 12);
+  pass();
+  EXPECT_EQ(prop("lst", "HOVER"), 1);
+  EXPECT_EQ(count_colour(kX, kY + 8, 100, 8, dlg().col_hover_bright), 0);
+}
+
+TEST_F(ListWidget, RowsAreShadedOutlinedAndBold) {
+  const int32_t hb = dlg().col_hover_bright;
+  const int32_t hn = dlg().col_hover_norm;
+  Mivu_list("lst", "aa|bb|cc", 100, 0);
+  // Pointer on row 1; item 0 selected.
+  mouse(kX + 60, kY + 12);
+  pass();
+  // Selected, not hovered: 2 rows of the hover-norm band, then hover-bright
+  // (a face 99 x 7, flat bands of 2 and 5 rows); the list's outline covers
+  // the top row.
+  EXPECT_EQ(frame_colour(kX + 60, kY + 0), dlg().col_norm);
+  EXPECT_EQ(frame_colour(kX + 60, kY + 1), hn);
+  EXPECT_EQ(frame_colour(kX + 60, kY + 2), hb);
+  EXPECT_EQ(frame_colour(kX + 60, kY + 6), hb);
+  EXPECT_EQ(frame_colour(kX + 60, kY + 7), kWhite);
+  // Hovered, not selected: an outline in hover-bright, no face.
+  EXPECT_EQ(frame_colour(kX + 60, kY + 8), hb);
+  EXPECT_EQ(frame_colour(kX + 1, kY + 10), hb);
+  EXPECT_EQ(frame_colour(kX + 60, kY + 11), kWhite);
+  // Neither: the dialog's background.
+  EXPECT_EQ(count_colour(kX + 30, kY + 16, 60, 8, kWhite), 60 * 8);
+  // The outline in COL_NORM.
+  EXPECT_EQ(frame_colour(kX, kY + 20), dlg().col_norm);
+  EXPECT_EQ(frame_colour(kX + 50, kY + 35), dlg().col_norm);
+
+  // Bold: the half-opaque copy leaves blended pixels that are neither ink
+  // nor face; plain rows have only ink and background.
+  const auto blended = [](int32_t row) {
+    int32_t n = 0;
+    for (int32_t y = kY + row * 8; y < kY + row * 8 + 8; ++y)
+      for (int32_t x = kX + 4; x < kX + 24; ++x) {
+        const int32_t c = frame_colour(x, y);
+        if (c != kInk && c != kWhite && c != 0xFF9040 && c != 0xFFF0A0) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(blended(0), 0);
+  EXPECT_EQ(blended(2), 0);
+
+  // Selected and hovered: shaded the other way round.
+  click(60, 12);
+  EXPECT_EQ(prop("lst", "SELECT"), 1);
+  EXPECT_EQ(frame_colour(kX + 60, kY + 8), hb);
+  EXPECT_EQ(frame_colour(kX + 60, kY + 10), hn);
+  EXPECT_EQ(count_colour(kX + 60, kY + 1, 1, 7, kWhite), 7);  // row 0 plain again
+}
+
+}  // namespace
