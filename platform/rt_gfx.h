@@ -79,8 +79,14 @@ int32_t rt_sprite_collision(int32_t slot_a, int32_t xa, int32_t ya, int32_t slot
                             int32_t yb);
 // Empties the slot, then loads the image file into it; an empty path only
 // empties the slot; a file that is missing or cannot be decoded leaves it
-// empty.
+// empty. BMP, then PNG, then JPEG are tried by content; in BMP files and PNG
+// files without alpha, pixels of exactly the transparent colour load as
+// 0x00000000.
 void rt_load_sprite(const RtStr& path, int32_t slot);
+// Re-creates pixels with w x h elements, rows from the top, each pixel
+// red | green << 8 | blue << 16 | alpha << 24, and answers 1; answers 0, and
+// leaves pixels alone, for an empty slot.
+int32_t rt_sprite_to_pixels(RtArray<int32_t>& pixels, int32_t slot);
 // Puts an image into a slot (the image loaders and tests use this).
 void rt_sprite_set(int32_t slot, RtImage image);
 // The slot's image; nullptr for an empty slot.

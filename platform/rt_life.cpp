@@ -14,6 +14,7 @@
 #include "rt_backend.h"
 #include "rt_file.h"
 #include "rt_headless.h"
+#include "rt_image_load.h"
 #include "rt_internal.h"
 
 namespace {
@@ -118,6 +119,7 @@ void rt_startup() {
   }
   if (g_move_to_program_folder) move_to_program_folder();
   rt_gfx_reset();
+  rt_font_load_files();  // relative names: after the move to the program's folder
   if (g_settings.debug_mode) std::remove(rt_error_log_path().bytes().c_str());
   rt_frame_cycle_reset();
 }

@@ -5,6 +5,7 @@
 
 #include "rt_gfx.h"
 #include "rt_gfx_internal.h"
+#include "rt_image_load.h"
 #include "rt_life.h"
 
 namespace {
@@ -41,12 +42,9 @@ void store(int32_t slot, RtImage&& image) {
   if (img->empty() && slot < g_free_from) g_free_from = slot;
 }
 
-// Image file decoding (BMP, PNG, JPEG) plugs in here; until then no file
-// decodes.
+// Image file decoding (BMP, PNG, JPEG), keyed by the transparent colour.
 bool rt_decode_image_file(const RtStr& path, RtImage& out) {
-  (void)path;
-  (void)out;
-  return false;
+  return rt_image_load_file(path, g_transparent, out);
 }
 
 }  // namespace

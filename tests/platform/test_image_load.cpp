@@ -1,0 +1,557 @@
+// Image files into sprite slots: BMP, PNG and JPEG decoding against the
+// image suites in tests/data, keyed transparency, reading a slot's pixels,
+// hostile files, and font files at start-up.
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rt_gfx.h"
+#include "rt_headless.h"
+#include "rt_image_load.h"
+#include "support/rt_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kData = HEXQUILL_TESTDATA;
+
+std::vector<uint8_t> read_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<fs::path> files_in(const fs::path& dir, const std::string& ext) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().extension() == ext) out.push_back(e.path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// What rt_load_sprite puts into a slot (empty when the slot stays empty).
+RtImage load(const fs::path& p, int32_t slot = 7) {
+  rt_load_sprite(RtStr(p.string()), slot);
+  const RtImage* img = rt_sprite_image(slot);
+  return img ? *img : RtImage();
+}
+
+// A PNG read by libpng's own simplified reader as 8-bit RGBA, independent of
+// the runtime's PNG path.
+RtImage reference_png(const fs::path& p) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, p.string().c_str())) return {};
+  png.format = PNG_FORMAT_RGBA;
+  RtImage img(static_cast<int32_t>(png.width), static_cast<int32_t>(png.height));
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) return {};
+  for (std::size_t i = 0; i < img.px.size(); ++i) {
+    img.px[i] = rgba[i * 4] | uint32_t{rgba[i * 4 + 1]} << 8 | uint32_t{rgba[i * 4 + 2]} << 16 |
+                uint32_t{rgba[i * 4 + 3]} << 24;
+  }
+  return img;
+}
+
+bool write_png(const fs::path& p, int32_t w, int32_t h, uint32_t format,
+               const std::vector<uint8_t>& bytes) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(w);
+  png.height = static_cast<png_uint_32>(h);
+  png.format = format;
+  const bool ok =
+      png_image_write_to_file(&png, p.string().c_str(), 0, bytes.data(), 0, nullptr) != 0;
+  png_image_free(&png);
+  return ok;
+}
+
+// A 24-bit bottom-up BMP of 0xBBGGRR colours given top row first.
+std::vector<uint8_t> bmp24(int32_t w, int32_t h, const std::vector<uint32_t>& colours) {
+  const uint32_t stride = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
+  const uint32_t size = 54 + stride * static_cast<uint32_t>(h);
+  std::vector<uint8_t> b(size, 0);
+  auto put32 = [&b](std::size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      b[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));
+  b[26] = 1;
+  b[28] = 24;
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const uint32_t c = colours[static_cast<std::size_t>(y * w + x)];
+      const std::size_t at =
+          54 + (static_cast<std::size_t>(h - 1 - y)) * stride + static_cast<std::size_t>(x) * 3;
+      b[at] = static_cast<uint8_t>(c >> 16);  // blue
+      b[at + 1] = static_cast<uint8_t>(c >> 8);
+      b[at + 2] = static_cast<uint8_t>(c);
+    }
+  }
+  return b;
+}
+
+// A JPEG of w x h pixels (components 3: RGB bytes, 1: grey bytes).
+bool write_jpeg(const fs::path& p, int32_t w, int32_t h, int components,
+                const std::vector<uint8_t>& samples) {
+  std::FILE* f = std::fopen(p.string().c_str(), "wb");
+  if (!f) return false;
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = components;
+  c.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 95, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    auto* row = const_cast<JSAMPLE*>(samples.data()) +
+                std::size_t{c.next_scanline} * static_cast<std::size_t>(w * components);
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::fclose(f);
+  return true;
+}
+
+int channel(uint32_t p, int i) { return static_cast<int>((p >> (8 * i)) & 0xFF); }
+
+// The first difference of two images, "" when they are equal.
+std::string difference(const RtImage& a, const RtImage& b) {
+  if (a.w != b.w || a.h != b.h) {
+    return "size " + std::to_string(a.w) + "x" + std::to_string(a.h) + " vs " +
+           std::to_string(b.w) + "x" + std::to_string(b.h);
+  }
+  for (int32_t y = 0; y < a.h; ++y) {
+    for (int32_t x = 0; x < a.w; ++x) {
+      if (a.at(x, y) != b.at(x, y)) {
+        char text[80];
+        std::snprintf(text, sizeof text, "at (%d, %d): %08X vs %08X", x, y, a.at(x, y), b.at(x, y));
+        return text;
+      }
+    }
+  }
+  return "";
+}
+
+uint8_t png_colour_type(const fs::path& p) { return read_bytes(p).at(25); }
+
+bool png_has_chunk(const fs::path& p, const std::string& name) {
+  const std::vector<uint8_t> b = read_bytes(p);
+  return std::search(b.begin(), b.end(), name.begin(), name.end()) != b.end();
+}
+
+class ImageLoad : public ::testing::Test {
+ protected:
+  void SetUp() override { rt_headless_start(); }
+};
+
+// ---- BMP -------------------------------------------------------------------
+
+TEST_F(ImageLoad, EveryGoodBmpGivesTheExpectedPixels) {
+  const auto files = files_in(kData / "bmpsuite/g", ".bmp");
+  ASSERT_EQ(files.size(), 27u);
+  for (const fs::path& f : files) {
+    // The supplied pal4rle.png is mis-decoded (absolute runs); the file
+    // holds the pal4 picture.
+    const std::string name = f.stem() == "pal4rle" ? "pal4" : f.stem().string();
+    const RtImage expected = reference_png(kData / "bmpsuite/expected" / (name + ".png"));
+    ASSERT_FALSE(expected.empty()) << f;
+    EXPECT_EQ(difference(load(f), expected), "") << f.filename();
+  }
+}
+
+TEST_F(ImageLoad, EveryBadBmpIsRefused) {
+  const auto files = files_in(kData / "bmpsuite/b", ".bmp");
+  ASSERT_EQ(files.size(), 20u);
+  for (const fs::path& f : files) {
+    rt_sprite_set(7, RtImage(2, 2, 0xFF0000FFu));  // a load empties the slot first
+    EXPECT_EQ(program_end_code_of([&] { EXPECT_TRUE(load(f).empty()) << f.filename(); }),
+              kNoProgramEnd);
+  }
+}
+
+TEST_F(ImageLoad, QuestionableBmpsLoadWholeOrNotAtAll) {
+  int loaded = 0;
+  for (const fs::path& f : files_in(kData / "bmpsuite/q", ".bmp")) {
+    const RtImage img = load(f);
+    if (img.empty()) continue;
+    ++loaded;
+    EXPECT_EQ(img.w, 127) << f.filename();
+    EXPECT_EQ(img.h, 64) << f.filename();
+  }
+  EXPECT_GT(loaded, 0);
+  // The reserved fourth byte of plain 32-bit pixels is no alpha ...
+  EXPECT_EQ(difference(load(kData / "bmpsuite/q/rgb32fakealpha.bmp"),
+                       reference_png(kData / "bmpsuite/expected/rgb32.png")),
+            "");
+  // ... while an alpha mask is.
+  const RtImage alpha = load(kData / "bmpsuite/q/rgba32-1.bmp");
+  ASSERT_FALSE(alpha.empty());
+  EXPECT_TRUE(std::any_of(alpha.px.begin(), alpha.px.end(),
+                          [](uint32_t p) { return (p >> 24) != 0 && (p >> 24) != 0xFF; }));
+}
+
+// ---- PNG -------------------------------------------------------------------
+
+// Grey with alpha, by an alpha channel or a tRNS chunk, is refused; every
+// other valid file loads at its size and matches the same picture stored as
+// a BMP (transparent pixels compared by alpha only).
+TEST_F(ImageLoad, PngSuiteLoadsAndMatchesItsBmpTwins) {
+  int checked = 0;
+  for (const fs::path& f : files_in(kData / "pngsuite", ".png")) {
+    if (f.filename().string()[0] == 'x') continue;
+    const uint8_t type = png_colour_type(f);
+    const bool grey_alpha = type == 4 || (type == 0 && png_has_chunk(f, "tRNS"));
+    const RtImage img = load(f);
+    if (grey_alpha) {
+      EXPECT_TRUE(img.empty()) << f.filename();
+      continue;
+    }
+    const std::vector<uint8_t> b = read_bytes(f);
+    const int32_t w = b[16] << 24 | b[17] << 16 | b[18] << 8 | b[19];
+    const int32_t h = b[20] << 24 | b[21] << 16 | b[22] << 8 | b[23];
+    ASSERT_EQ(img.w, w) << f.filename();
+    ASSERT_EQ(img.h, h) << f.filename();
+    const RtImage twin = load(kData / "pngsuite-bmp" / (f.stem().string() + ".bmp"), 8);
+    ASSERT_EQ(twin.w, w) << f.filename();
+    ASSERT_EQ(twin.h, h) << f.filename();
+    int off = 0;
+    for (std::size_t i = 0; i < img.px.size(); ++i) {
+      const uint32_t p = img.px[i], q = twin.px[i];
+      if ((p >> 24) == 0 && (q >> 24) == 0) continue;
+      for (int c = 0; c < 4; ++c) off = std::max(off, std::abs(channel(p, c) - channel(q, c)));
+    }
+    // The BMPs round 16-bit channels where stripping truncates them.
+    EXPECT_LE(off, b[24] == 16 ? 1 : 0) << f.filename();
+    ++checked;
+  }
+  EXPECT_GT(checked, 140);
+}
+
+TEST_F(ImageLoad, PngSpotChecks) {
+  // Low-bit grey spreads over the full range.
+  for (const auto& [name, step] : {std::pair{"basn0g01.png", 255},
+                                   {"basn0g02.png", 85},
+                                   {"basn0g04.png", 17},
+                                   {"basi0g04.png", 17}}) {
+    const RtImage img = load(kData / "pngsuite" / name);
+    ASSERT_EQ(img.w, 32) << name;
+    std::vector<int> seen;
+    for (const uint32_t p : img.px) {
+      EXPECT_EQ(p >> 24, 0xFFu) << name;
+      EXPECT_EQ(channel(p, 0), channel(p, 1)) << name;
+      EXPECT_EQ(channel(p, 0) % step, 0) << name;
+      seen.push_back(channel(p, 0));
+    }
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_EQ(seen.front(), 0) << name;
+    EXPECT_GE(seen.size(), step == 255 ? 2u : 4u) << name;
+  }
+  // A palette with tRNS gives transparent pixels; without, all are opaque.
+  const RtImage trns = load(kData / "pngsuite/tbbn3p08.png");
+  EXPECT_TRUE(std::any_of(trns.px.begin(), trns.px.end(), [](uint32_t p) { return p >> 24 == 0; }));
+  const RtImage opaque = load(kData / "pngsuite/tp0n3p08.png");
+  EXPECT_TRUE(
+      std::all_of(opaque.px.begin(), opaque.px.end(), [](uint32_t p) { return p >> 24 == 0xFF; }));
+  // Interlaced and plain files hold the same picture.
+  EXPECT_EQ(
+      difference(load(kData / "pngsuite/basi6a08.png"), load(kData / "pngsuite/basn6a08.png")), "");
+  EXPECT_EQ(
+      difference(load(kData / "pngsuite/s39i3p04.png"), load(kData / "pngsuite/s39n3p04.png")), "");
+  // 8-bit RGBA equals libpng's own reading where no gamma is involved.
+  EXPECT_EQ(difference(load(kData / "pngsuite/f04n2c08.png"),
+                       reference_png(kData / "pngsuite/f04n2c08.png")),
+            "");
+}
+
+TEST_F(ImageLoad, CorruptPngsAreRefused) {
+  int n = 0;
+  for (const fs::path& f : files_in(kData / "pngsuite", ".png")) {
+    if (f.filename().string()[0] != 'x') continue;
+    ++n;
+    rt_sprite_set(7, RtImage(2, 2, 0xFF0000FFu));
+    EXPECT_TRUE(load(f).empty()) << f.filename();
+  }
+  EXPECT_EQ(n, 14);
+}
+
+// ---- the fixture files of the tests below live in a temporary directory ----
+
+class ImageFiles : public ImageLoad {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "hexquill-image-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::current_path(dir_);
+    ImageLoad::SetUp();
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+    rt_headless_start();  // the built-in font again
+  }
+  fs::path old_, dir_;
+};
+
+TEST_F(ImageFiles, TransparentColourKeysBmpAndAlphaLessPng) {
+  // 0xBBGGRR colours: the transparent colour, one bit off it, opaque red.
+  const std::vector<uint32_t> colours = {0x8000FF, 0x8000FE, 0x0000FF};
+  write_bytes("k.bmp", bmp24(3, 1, colours));
+  const std::vector<uint8_t> rgb = {0xFF, 0, 0x80, 0xFE, 0, 0x80, 0xFF, 0, 0};
+  ASSERT_TRUE(write_png("k.png", 3, 1, PNG_FORMAT_RGB, rgb));
+  const std::vector<uint8_t> rgba = {0xFF, 0, 0x80, 0xFF, 0xFE, 0, 0x80, 0xFF, 0xFF, 0, 0, 0x80};
+  ASSERT_TRUE(write_png("ka.png", 3, 1, PNG_FORMAT_RGBA, rgba));
+
+  const std::vector<uint32_t> keyed = {0x00000000u, 0xFF8000FEu, 0xFF0000FFu};
+  EXPECT_EQ(load("k.bmp").px, keyed);
+  EXPECT_EQ(load("k.png").px, keyed);
+  EXPECT_EQ(load("ka.png").px, (std::vector<uint32_t>{0xFF8000FFu, 0xFF8000FEu, 0x800000FFu}));
+
+  // The colour in force at load time keys.
+  rt_set_transparent_colour(0x0000FF);
+  EXPECT_EQ(load("k.bmp").px, (std::vector<uint32_t>{0xFF8000FFu, 0xFF8000FEu, 0x00000000u}));
+  EXPECT_EQ(load("k.png").px, (std::vector<uint32_t>{0xFF8000FFu, 0xFF8000FEu, 0x00000000u}));
+}
+
+TEST_F(ImageFiles, GreyLoadsGreyWithAlphaIsRefused) {
+  ASSERT_TRUE(write_png("g.png", 2, 1, PNG_FORMAT_GRAY, {0x10, 0xF0}));
+  ASSERT_TRUE(write_png("ga.png", 2, 1, PNG_FORMAT_GA, {0x10, 0xFF, 0xF0, 0x80}));
+  EXPECT_EQ(load("g.png").px, (std::vector<uint32_t>{0xFF101010u, 0xFFF0F0F0u}));
+  EXPECT_TRUE(load("ga.png").empty());
+}
+
+TEST_F(ImageFiles, JpegLoadsRgbAndGrey) {
+  // 16 x 8: a red block and a blue block, each one 8 x 8 coding unit.
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const bool red = x < 8;
+      rgb.insert(rgb.end(),
+                 {static_cast<uint8_t>(red ? 230 : 20), 20, static_cast<uint8_t>(red ? 20 : 230)});
+    }
+  }
+  ASSERT_TRUE(write_jpeg("c.jpg", 16, 8, 3, rgb));
+  ASSERT_TRUE(write_jpeg("g.jpeg", 8, 8, 1, std::vector<uint8_t>(64, 128)));
+
+  const RtImage c = load("c.jpg");
+  ASSERT_EQ(c.w, 16);
+  ASSERT_EQ(c.h, 8);
+  auto near = [](uint32_t p, int r, int g, int b) {
+    return std::abs(channel(p, 0) - r) <= 12 && std::abs(channel(p, 1) - g) <= 12 &&
+           std::abs(channel(p, 2) - b) <= 12 && (p >> 24) == 0xFF;
+  };
+  EXPECT_TRUE(near(c.at(3, 4), 230, 20, 20)) << std::hex << c.at(3, 4);
+  EXPECT_TRUE(near(c.at(12, 4), 20, 20, 230)) << std::hex << c.at(12, 4);
+  const RtImage g = load("g.jpeg");
+  ASSERT_EQ(g.w, 8);
+  for (const uint32_t p : g.px) EXPECT_TRUE(near(p, 128, 128, 128)) << std::hex << p;
+
+  // A JPEG is never keyed.
+  std::vector<uint8_t> key;
+  for (int i = 0; i < 64; ++i) key.insert(key.end(), {0xFF, 0x00, 0x80});
+  ASSERT_TRUE(write_jpeg("k.jpg", 8, 8, 3, key));
+  const RtImage k = load("k.jpg");
+  ASSERT_EQ(k.w, 8);
+  EXPECT_TRUE(std::all_of(k.px.begin(), k.px.end(), [](uint32_t p) { return p >> 24 == 0xFF; }));
+}
+
+TEST_F(ImageFiles, ContentDecidesNotTheName) {
+  fs::copy_file(kData / "pngsuite/basn2c08.png", "picture.bmp");
+  fs::copy_file(kData / "bmpsuite/g/rgb24.bmp", "picture.jpg");
+  ASSERT_TRUE(write_jpeg("picture.png", 8, 8, 1, std::vector<uint8_t>(64, 200)));
+  EXPECT_EQ(load("picture.bmp").w, 32);
+  EXPECT_EQ(load("picture.jpg").w, 127);
+  EXPECT_EQ(load("picture.png").w, 8);
+}
+
+TEST_F(ImageFiles, WhatIsNoImageLeavesTheSlotEmpty) {
+  fs::create_directory("folder.png");
+  write_bytes("empty.bmp", {});
+  write_bytes("text.png", {'h', 'e', 'l', 'l', 'o'});
+  fs::copy_file(kData / "bmpsuite/g/rgb24.bmp", "good.bmp");
+  for (const RtStr& name : {RtStr("missing.png"), RtStr("folder.png"), RtStr("empty.bmp"),
+                            RtStr("text.png"), RtStr(std::string("good.bmp\0x", 10)), RtStr("")}) {
+    rt_sprite_set(3, RtImage(4, 4, 0xFFFFFFFFu));
+    rt_load_sprite(name, 3);
+    EXPECT_EQ(rt_sprite_image(3), nullptr) << name.bytes();
+  }
+  rt_load_sprite("good.bmp", 3);
+  ASSERT_NE(rt_sprite_image(3), nullptr);
+  EXPECT_EQ(rt_sprite_free_slot(), 0);
+  rt_load_sprite("text.png", 0);
+  EXPECT_EQ(rt_sprite_free_slot(), 0);
+}
+
+// ---- pixels out of a slot ----------------------------------------------------
+
+TEST_F(ImageFiles, SpriteToPixelsGivesRowsFromTheTop) {
+  // Top row red, white; bottom row blue, the transparent colour.
+  write_bytes("p.bmp", bmp24(2, 2, {0x0000FF, 0xFFFFFF, 0xFF0000, 0x8000FF}));
+  rt_load_sprite("p.bmp", 5);
+  RtArray<int32_t> pixels(9);
+  pixels[0] = 1234;
+  ASSERT_EQ(rt_sprite_to_pixels(pixels, 5), 1);
+  ASSERT_EQ(pixels.size(), 4);
+  EXPECT_EQ(pixels[0], static_cast<int32_t>(0xFF0000FFu));
+  EXPECT_EQ(pixels[1], -1);  // opaque white
+  EXPECT_EQ(pixels[2], static_cast<int32_t>(0xFFFF0000u));
+  EXPECT_EQ(pixels[3], 0);
+
+  // An empty slot, or none at all, answers 0 and leaves the array alone.
+  for (const int32_t slot : {6, -1, int32_t{RT_SPRITE_SLOTS}}) {
+    EXPECT_EQ(rt_sprite_to_pixels(pixels, slot), 0);
+    EXPECT_EQ(pixels.size(), 4);
+    EXPECT_EQ(pixels[1], -1);
+  }
+  rt_sprite_set(6, RtImage(3, 1, 0x11223344u));
+  ASSERT_EQ(rt_sprite_to_pixels(pixels, 6), 1);
+  EXPECT_EQ(pixels.size(), 3);
+  EXPECT_EQ(pixels[2], 0x11223344);
+}
+
+// ---- font files at start-up --------------------------------------------------
+
+// A 16 x 16 grid of cw x ch cells: every cell transparent except the cell of
+// 'A', filled with red.
+std::vector<uint8_t> font_grid(int32_t cw, int32_t ch) {
+  const int32_t w = cw * 16, h = ch * 16;
+  std::vector<uint8_t> rgba(static_cast<std::size_t>(w * h * 4), 0);
+  const int32_t gx = ('A' % 16) * cw, gy = ('A' / 16) * ch;
+  for (int32_t y = gy; y < gy + ch; ++y) {
+    for (int32_t x = gx; x < gx + cw; ++x) {
+      uint8_t* p = &rgba[static_cast<std::size_t>((y * w + x) * 4)];
+      p[0] = 0xFF;
+      p[3] = 0xFF;
+    }
+  }
+  return rgba;
+}
+
+void expect_cell(int32_t w, int32_t h) {
+  int32_t cw = 0, ch = 0;
+  rt_font_char_size(cw, ch);
+  EXPECT_EQ(cw, w);
+  EXPECT_EQ(ch, h);
+}
+
+TEST_F(ImageFiles, FontPngThenFontBmpThenBuiltIn) {
+  ASSERT_TRUE(write_png("font.png", 6 * 16, 10 * 16, PNG_FORMAT_RGBA, font_grid(6, 10)));
+  rt_headless_start();
+  expect_cell(6, 10);
+  rt_draw_rect(0, 0, 40, 40, 0xFFFFFF);
+  rt_print("AB", 10, 10);
+  EXPECT_EQ(rt_frame().at(10, 10), 0xFF0000FFu);  // the red glyph
+  EXPECT_EQ(rt_frame().at(15, 19), 0xFF0000FFu);
+  EXPECT_EQ(rt_frame().at(16, 10), 0xFFFFFFFFu);  // 'B' is empty: the face shows
+
+  // A BMP font is keyed: the transparent colour lets the face show through.
+  std::vector<uint32_t> cells(static_cast<std::size_t>(5 * 16 * 7 * 16), 0x8000FF);
+  cells[static_cast<std::size_t>(('A' / 16) * 7 * 80 + ('A' % 16) * 5)] = 0x000000;
+  write_bytes("font.bmp", bmp24(5 * 16, 7 * 16, cells));
+  fs::remove("font.png");
+  rt_headless_start();
+  expect_cell(5, 7);
+  rt_draw_rect(0, 0, 40, 40, 0xFFFFFF);
+  rt_print("A", 0, 0);
+  EXPECT_EQ(rt_frame().at(0, 0), 0xFF000000u);
+  EXPECT_EQ(rt_frame().at(1, 0), 0xFFFFFFFFu);
+
+  // A font.png that is no font (cells of 0 x 0, or no image) falls through.
+  ASSERT_TRUE(
+      write_png("font.png", 15, 200, PNG_FORMAT_RGBA, std::vector<uint8_t>(15 * 200 * 4, 0xFF)));
+  rt_headless_start();
+  expect_cell(5, 7);
+  write_bytes("font.bmp", {'B', 'M', 0, 0});
+  rt_headless_start();
+  expect_cell(8, 8);
+}
+
+// ---- hostile files -------------------------------------------------------------
+
+// Every cut and a run of random byte changes of sound files: each decoder
+// answers a whole image or nothing (ASan and UBSan watch the rest).
+TEST_F(ImageFiles, DamagedFilesNeverBreakTheDecoders) {
+  std::vector<uint8_t> jpeg_bytes;
+  {
+    std::vector<uint8_t> rgb(24 * 16 * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7);
+    ASSERT_TRUE(write_jpeg("j.jpg", 24, 16, 3, rgb));
+    jpeg_bytes = read_bytes("j.jpg");
+  }
+  std::vector<std::vector<uint8_t>> samples = {read_bytes(kData / "bmpsuite/g/pal8rle.bmp"),
+                                               read_bytes(kData / "bmpsuite/g/pal4rle.bmp"),
+                                               read_bytes(kData / "bmpsuite/g/rgb16-565.bmp"),
+                                               read_bytes(kData / "bmpsuite/g/pal1.bmp"),
+                                               read_bytes(kData / "pngsuite/basi3p08.png"),
+                                               read_bytes(kData / "pngsuite/basn6a16.png"),
+                                               jpeg_bytes};
+  auto decode = [](const std::vector<uint8_t>& bytes) {
+    for (int kind = 0; kind < 3; ++kind) {
+      RtImage out(1, 1);
+      const bool ok = kind == 0   ? rt_decode_bmp(bytes.data(), bytes.size(), 0x8000FF, out)
+                      : kind == 1 ? rt_decode_png(bytes.data(), bytes.size(), 0x8000FF, out)
+                                  : rt_decode_jpeg(bytes.data(), bytes.size(), out);
+      if (ok) {
+        ASSERT_FALSE(out.empty());
+        ASSERT_EQ(out.px.size(), static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h));
+      } else {
+        ASSERT_TRUE(out.empty());
+      }
+    }
+  };
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (const auto& sample : samples) {
+    ASSERT_GT(sample.size(), 100u);
+    for (std::size_t cut = 0; cut < sample.size(); cut += 1 + sample.size() / 60) {
+      decode(
+          std::vector<uint8_t>(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(cut)));
+    }
+    for (int round = 0; round < 150; ++round) {
+      std::vector<uint8_t> bytes = sample;
+      // Headers are where the sizes are: aim most changes at the first bytes.
+      for (uint32_t n = 1 + next() % 4; n > 0; --n) {
+        const std::size_t at =
+            next() % (round % 2 ? bytes.size() : std::min<std::size_t>(bytes.size(), 128));
+        bytes[at] = static_cast<uint8_t>(next());
+      }
+      decode(bytes);
+    }
+  }
+}
+
+}  // namespace
