@@ -55,6 +55,13 @@ int32_t mivu_layout_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t x, int32_t 
 
 // ==== widget dispatch, flow layout, show engine, scroll bar ==================
 
+// ---- widget creation -------------------------------------------------------
+
+// The id a creator works on: the given one, or for "" the id Mivu_widget
+// generates for a label. Every creator writes properties by this id, since
+// "" would address the dialog itself.
+RtStr mivu_widget_id(const RtStr& id_Str);
+
 // ---- dispatch ----------------------------------------------------------------
 
 // Draws one widget by its TYPE inside the viewport of its visible part; its

@@ -33,11 +33,7 @@ int32_t caption_number(const RtStr& text) {
 // ---- creation --------------------------------------------------------------------
 
 void Mivu_button(const RtStr& id_Str, const RtStr& caption_Str, int32_t width, int32_t height) {
-  // The size and TYPE writes below need the id of the record itself: an empty
-  // one would address the dialog. Generate the label id here instead.
-  const RtStr id = id_Str.empty()
-                       ? RtStr("iwdg%") + (mivu_current_dialog().widgets.size() + 1)
-                       : id_Str;
+  const RtStr id = mivu_widget_id(id_Str);
   Mivu_widget(id, caption_Str, width, height);
 
   // Decided on the parameters, not on the sizes the label rule produced.

@@ -13,12 +13,6 @@ namespace {
 // instead of overflowing.
 int32_t sat(int64_t v) { return rt_int(static_cast<double>(v)); }
 
-// The record of a creator's own id: an empty one would send the property
-// writes to the dialog, so the label id is generated here.
-RtStr own_id(const RtStr& id_Str) {
-  return id_Str.empty() ? RtStr("iwdg%") + (mivu_current_dialog().widgets.size() + 1) : id_Str;
-}
-
 void font_cell(int32_t& tx, int32_t& ty) { rt_font_char_size(tx, ty); }
 
 // ---- radio options ---------------------------------------------------------------
@@ -54,7 +48,7 @@ void Mivu_checkbox(const RtStr& id_Str, const RtStr& caption_Str, int32_t width,
   int32_t ty = 0;
   font_cell(tx, ty);
   if (width == 0) width = sat(int64_t{Mivu_textwidth(caption_Str)} + 2 * int64_t{tx});
-  const RtStr id = own_id(id_Str);
+  const RtStr id = mivu_widget_id(id_Str);
   Mivu_widget(id, caption_Str, width, height);
   Mivu_set(id, "TYPE", "CHECKBOX");
 }
@@ -95,7 +89,7 @@ void mivu_handle_checkbox(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_
 // ---- radio group -------------------------------------------------------------------
 
 void Mivu_radio(const RtStr& id_Str, const RtStr& texts_Str, int32_t width) {
-  const RtStr id = own_id(id_Str);
+  const RtStr id = mivu_widget_id(id_Str);
   const int32_t n = split_options(texts_Str);
   // Before the creation step: a new id is created by this write and then
   // completed by Mivu_widget.

@@ -40,10 +40,7 @@ int32_t mivu_split_reuse(const RtStr& s, RtArray<RtStr>& out, const RtStr& delim
 
 void Mivu_list(const RtStr& id_Str, const RtStr& texts_Str, int32_t width, int32_t height) {
   static RtArray<RtStr> opt_Str;
-  // An empty id would address the dialog itself; the list gets the id a
-  // label would have been given instead.
-  const RtStr id =
-      id_Str.empty() ? RtStr("iwdg%") + (mivu_current_dialog().widgets.size() + 1) : id_Str;
+  const RtStr id = mivu_widget_id(id_Str);
   const int32_t num = mivu_split_reuse(texts_Str, opt_Str, "|");
   // Before the creation: a new empty list starts deselected, an existing one
   // is deselected.

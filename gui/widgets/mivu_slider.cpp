@@ -19,11 +19,7 @@ int32_t sat(int64_t v) { return rt_int(static_cast<double>(v)); }
 void Mivu_slider(const RtStr& id_Str, double value, int32_t width, int32_t height) {
   if (width == 0) width = 100;
   if (height == 0) height = 16;
-  // The TYPE and TEXT writes need the record's own id: an empty one would
-  // address the dialog. Generate the label id here instead.
-  const RtStr id = id_Str.empty()
-                       ? RtStr("iwdg%") + (mivu_current_dialog().widgets.size() + 1)
-                       : id_Str;
+  const RtStr id = mivu_widget_id(id_Str);
   Mivu_widget(id, "0", width, height);
   Mivu_set(id, "TYPE", "SLIDER");
   Mivu_set(id, "TEXT", rt_str_from_float(value));

@@ -42,10 +42,7 @@ int32_t tab_width(const RtStr& caption, int32_t fx) {
 // ---- creation ----------------------------------------------------------------
 
 void Mivu_tab(const RtStr& id_Str, const RtStr& captions_Str) {
-  // An empty id would address the dialog itself; the bar gets the id a label
-  // would have been given instead.
-  const RtStr id =
-      id_Str.empty() ? RtStr("iwdg%") + (mivu_current_dialog().widgets.size() + 1) : id_Str;
+  const RtStr id = mivu_widget_id(id_Str);
   int32_t fx = 0;
   int32_t fy = 0;
   rt_font_char_size(fx, fy);

@@ -168,11 +168,7 @@ void mivu_text_reset_state() {
 // ---- creation ----------------------------------------------------------------------
 
 void Mivu_text(const RtStr& id_Str, const RtStr& text_Str, int32_t width, int32_t height) {
-  // The TYPE write needs the record's own id: an empty one would address the
-  // dialog. Generate the label id here instead.
-  const RtStr id = id_Str.empty()
-                       ? RtStr("iwdg%") + (mivu_current_dialog().widgets.size() + 1)
-                       : id_Str;
+  const RtStr id = mivu_widget_id(id_Str);
   Mivu_widget(id, text_Str, width, height);
   Mivu_set(id, "TYPE", "TEXT");
 }

@@ -12,12 +12,14 @@ namespace {
 // until the dialog is emptied, so they never find an existing record.
 int32_t record_count() { return mivu_current_dialog().widgets.size(); }
 
-RtStr generated_label_id() { return RtStr("iwdg%") + (record_count() + 1); }
-
 }  // namespace
 
+RtStr mivu_widget_id(const RtStr& id_Str) {
+  return id_Str.empty() ? RtStr("iwdg%") + (record_count() + 1) : id_Str;
+}
+
 void Mivu_widget(const RtStr& id_Str, const RtStr& caption_Str, int32_t width, int32_t height) {
-  const RtStr id = id_Str.empty() ? generated_label_id() : id_Str;
+  const RtStr id = mivu_widget_id(id_Str);
   int32_t fx = 0;
   int32_t fy = 0;
   rt_font_char_size(fx, fy);
@@ -40,7 +42,7 @@ void Mivu_widget(const RtStr& id_Str, const RtStr& caption_Str, int32_t width, i
 void Mivu_user(const RtStr& id_Str, const RtStr& user_type_Str, int32_t width, int32_t height) {
   // An empty id would send the TYPE to the dialog itself; give the kind to
   // the record Mivu_widget generates instead.
-  const RtStr id = id_Str.empty() ? generated_label_id() : id_Str;
+  const RtStr id = mivu_widget_id(id_Str);
   Mivu_widget(id, "", width, height);
   Mivu_set(id, "TYPE", user_type_Str);
 }
