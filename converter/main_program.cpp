@@ -1,6 +1,28 @@
-// Start-up settings and the main program.
+// Start-up settings, the main window with its file list, and its loop.
 #include "converter.h"
+#include "mivu.h"
+#include "process.h"
 #include "rt.h"
+
+const RtStr programVersion = "0.0.0.4";
+
+namespace {
+
+// The main window's widgets.
+const RtStr kFileToLoadWidget = "fileToLoadWidget";
+const RtStr kFileToLoad = "fileToLoad";
+const RtStr kBrowse = "browse";
+const RtStr kAdd = "add";
+const RtStr kFilesList = "filesList";
+const RtStr kRemoveFile = "removeFile";
+const RtStr kLabelWidget = "labelWidget";
+const RtStr kLabelText = "labelText";
+const RtStr kProcess = "process";
+const RtStr kProcessResult = "processResult";
+
+const RtStr kCaption = "Information";
+
+}  // namespace
 
 void applyProjectSettings() {
   RtProjectSettings s;
@@ -15,7 +37,81 @@ void applyProjectSettings() {
   rt_apply_project_settings(s);
 }
 
+// ---- main window ----
+
 void mainProgram() {
-  // Until the main window exists: present frames until the program ends.
-  for (;;) rt_present_frame();
+  int32_t sW = 0;
+  int32_t sH = 0;
+  rt_screen_size(sW, sH);
+
+  Mivu_pushdialog(0, 0, sW, sH);
+  Mivu_set("", "TEXT", RtStr("Hexquill (") + programVersion + ")");
+
+  Mivu_widget(kFileToLoadWidget, "File To Load :", 0, 0);
+  Mivu_text(kFileToLoad, "", sW - 100, 0);
+  Mivu_button(kBrowse, "Browse", 0, 0);
+  Mivu_button(kAdd, "Add", 0, 0);
+  Mivu_list(kFilesList, "", sW - 12, sH - 108);
+  Mivu_button(kRemoveFile, "Remove File", 0, 0);
+  Mivu_widget(kLabelWidget, "Label Name :", 0, 0);
+  Mivu_text(kLabelText, "graphic", sW - 280, 0);
+  Mivu_button(kProcess, "Process", 0, 0);
+  Mivu_widget(kProcessResult, "", sW - 8, 0);
+
+  // One button acts per pass, in this order.
+  for (;;) {
+    Mvshow(0);
+    if (Mivu_get(kBrowse, "CLICKED") != 0) {
+      const RtStr path_Str = Mivu_filedialog_Str(1, "*.*");
+      if (!path_Str.empty()) addFileToList(kFilesList, path_Str);
+    } else if (Mivu_get(kAdd, "CLICKED") != 0) {
+      const RtStr path_Str = Mivu_get_Str(kFileToLoad, "TEXT");
+      if (!path_Str.empty()) addFileToList(kFilesList, path_Str);
+    } else if (Mivu_get(kProcess, "CLICKED") != 0) {
+      const RtStr label_Str = Mivu_get_Str(kLabelText, "TEXT");
+      if (label_Str.empty()) {
+        Mivu_msg("Please supply a valid label name", 0, kCaption);
+      } else {
+        processFiles(kFilesList, label_Str);
+      }
+    } else if (Mivu_get(kRemoveFile, "CLICKED") != 0) {
+      removeFileFromList(kFilesList);
+    }
+    rt_present_frame();
+  }
+}
+
+// ---- file list ----
+
+void addFileToList(const RtStr& widget_Str, const RtStr& text_Str) {
+  // The first entry leaves a leading "|", which the item split ignores.
+  if (rt_file_exists(text_Str)) {
+    Mivu_set(widget_Str, "TEXT", Mivu_get_Str(widget_Str, "TEXT") + "|" + text_Str);
+  } else {
+    Mivu_msg("The file doesn't exist", 0, kCaption);
+  }
+}
+
+void removeFileFromList(const RtStr& widget_Str) {
+  const int32_t index = rt_int(Mivu_get(widget_Str, "SELECT"));
+  if (index < 0) {
+    Mivu_msg("There is nothing to select", 0, kCaption);
+    return;
+  }
+  if (Mivu_msg("Are you sure that you want to delete this line ?", 1, kCaption) == 0) return;
+
+  RtArray<RtStr> list_Str;
+  if (rt_str_split(Mivu_get_Str(widget_Str, "TEXT"), list_Str, "|") == 0) {
+    Mivu_msg("There is nothing to split for some reason!", 0, kCaption);
+    return;
+  }
+  // SELECT stays: it now points at the entry after the removed one.
+  RtStr text_Str;
+  for (int32_t loop = 0; loop < list_Str.size(); ++loop) {
+    if (loop != index) {
+      text_Str += list_Str[loop];
+      text_Str += "|";
+    }
+  }
+  Mivu_set(widget_Str, "TEXT", rt_str_mid(text_Str, 0, text_Str.len() - 1));
 }

@@ -11,5 +11,6 @@
 #include "rt_input.h"
 #include "rt_life.h"
 #include "rt_num.h"
+#include "rt_requester.h"
 #include "rt_str.h"
 #include "rt_time.h"

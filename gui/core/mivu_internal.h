@@ -153,3 +153,23 @@ int32_t mivu_handle_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, in
 // is the visible part of the content in the owner's unit.
 void mivu_draw_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t width, int32_t height,
                          int32_t page_height, int32_t ytop);
+
+// ---- file dialog -------------------------------------------------------------
+
+// A directory text split by its first two characters into the prefix (a
+// drive "X:", the first "/" of a "//" network path, "~", or "" for a rooted
+// path) and the non-empty components after it.
+void mivu_split_dir(const RtStr& dir_Str, RtStr& pre_Str, RtArray<RtStr>& bread_Str);
+// The path a directory click changes to: with up the parent of the directory
+// split into pre_Str and bread_Str, else that directory + "/" + name_Str; a
+// bare drive gets its "/".
+RtStr mivu_compose_dir(const RtStr& pre_Str, const RtArray<RtStr>& bread_Str, int32_t up,
+                       const RtStr& name_Str);
+// outfile_Str with "." and the pattern's extension appended, unless the
+// extension is "*" or the name already ends in it (letters without case).
+RtStr mivu_default_ext(const RtStr& outfile_Str, const RtStr& filterstr_Str);
+// The item texts of a directory listing (files_Str and n as rt_dir_list left
+// them): "." removed, ".." offered by an empty listing. The number of
+// directory entries left at the front of files_Str.
+int32_t mivu_filedialog_items(RtArray<RtStr>& files_Str, int32_t n, RtStr& dirs_Str,
+                              RtStr& fileitems_Str);

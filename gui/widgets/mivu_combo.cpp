@@ -1,19 +1,162 @@
-// Combo box and its drop-down list.
+// The combo box: the chosen item of a list in a one-row box with a drop-down
+// button beside it. A release over the box asks the show engine for the
+// drop-down (popup request 3), a modal dialog of one button per item.
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "mivu.h"
 #include "mivu_internal.h"
 
-// The drop-down itself comes later; until then it closes without a choice.
-int32_t mivu_popup_combo(int32_t x, int32_t y, int32_t w, int32_t h, const RtStr& texts_Str) {
-  (void)x;
-  (void)y;
-  (void)w;
-  (void)h;
-  (void)texts_Str;
-  return -1;
+namespace {
+
+int32_t clamp32(int64_t v) { return rt_int(static_cast<double>(v)); }
+
+// The number after an item's five code bytes ("SPR_B" / "SPR_C"). The
+// scratch text keeps its capacity, so an idle frame allocates nothing.
+int32_t code_number(const RtStr& item) {
+  static RtStr scratch;
+  scratch.bytes().assign(item.view().substr(std::min<std::size_t>(5, item.view().size())));
+  return rt_str_to_int(scratch);
 }
 
-// Not drawn or handled until the kind is built.
-void mivu_draw_combo(MIVU_DLG&, MIVU_WDG&, int32_t) {}
-void mivu_handle_combo(MIVU_DLG&, MIVU_WDG&, int32_t, int32_t, int32_t, int32_t) {}
+}  // namespace
+
+// ---- creation ----------------------------------------------------------------
+
+void Mivu_combo(const RtStr& id_Str, const RtStr& texts_Str, int32_t width, int32_t height) {
+  // The TYPE write below needs the record's own id: an empty one would
+  // address the dialog. Generate the label id here, as the list would.
+  const RtStr id =
+      id_Str.empty() ? RtStr("iwdg%") + (mivu_current_dialog().widgets.size() + 1) : id_Str;
+  int32_t tx = 0;
+  int32_t ty = 0;
+  rt_font_char_size(tx, ty);
+  if (height == 0) height = ty;
+  Mivu_list(id, texts_Str, width, height);
+  Mivu_set(id, "TYPE", "COMBO");
+}
+
+// ---- drawing -----------------------------------------------------------------
+
+void mivu_draw_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
+  static RtArray<RtStr> opt_Str;
+  static const RtStr kNone;
+  int32_t fx = 0;
+  int32_t fy = 0;
+  rt_font_char_size(fx, fy);
+  // COUNT is the creator's; drawing leaves it alone.
+  const int32_t num = mivu_split_reuse(wdg.text_Str, opt_Str, "|");
+
+  const bool hot = wdg.hover > 0 && wdg.readonly == 0;
+  const int32_t c1 = hot ? mivu_vals.col_hover_bright : mivu_vals.col_bright;
+  const int32_t c2 = hot ? mivu_vals.col_hover_norm : mivu_vals.col_norm;
+  const int32_t bw = clamp32(int64_t{2} * fx);
+  mivu_draw_box(c1, c2, 1, ytop + 1, wdg.width - 2, wdg.height - 2);
+  // The drop-down button always wears the highlight pair.
+  mivu_draw_box(mivu_vals.col_hover_bright, mivu_vals.col_hover_norm, clamp32(int64_t{wdg.width} - bw),
+                ytop + 1, bw, wdg.height - 2);
+
+  // The arrow, pointing down.
+  const double w = wdg.width;
+  const double h = wdg.height;
+  rt_poly_begin(-1, 0);
+  rt_poly_vertex(w - 1.7 * fx, ytop + 0.2 * h, 0, 0, c1);
+  rt_poly_vertex(w - fx, ytop + 0.8 * h, 0, 0, c1);
+  rt_poly_vertex(w - 0.3 * fx, ytop + 0.2 * h, 0, 0, c1);
+  rt_poly_end();
+
+  // Any choice but the first item takes the pressed look of a button.
+  int32_t x = 1;
+  int32_t y = ytop + 1;
+  int32_t cw = clamp32(int64_t{wdg.width} - bw - 2);
+  int32_t ch = wdg.height - 2;
+  if (wdg.select != 0) {
+    x = 2;
+    y = ytop + 2;
+    cw -= 2;
+    ch -= 2;
+  }
+
+  if (wdg.hover == 0) rt_set_alpha_mode(-0.8);
+  const RtStr& a = wdg.select >= 0 && wdg.select < num ? opt_Str[wdg.select] : kNone;
+  const std::string_view v = a.view();
+  if (v.starts_with("SPR_B")) {
+    rt_draw_sprite_sized(code_number(a), x + 1, y + 1, cw - 2, ch - 2);
+  } else if (v.starts_with("SPR_C")) {
+    rt_draw_rect(x, y, cw, ch, code_number(a));
+  } else {
+    // Centred in the content box's width, counted from the widget's edge.
+    Mivu_print(a, (cw - Mivu_textwidth(a)) / 2, (wdg.height - fy) / 2 + ytop, 0);
+  }
+  rt_set_alpha_mode(0);
+
+  mivu_draw_border(0, ytop, wdg.width, wdg.height, c2);
+}
+
+// ---- input -------------------------------------------------------------------
+
+// Only posts the request: the show engine runs the drop-down after the frame
+// is drawn. READONLY does not stop it.
+void mivu_handle_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t, int32_t, int32_t b1, int32_t) {
+  if (b1 == 1) {
+    mivu_vals.kick = 3;
+    mivu_vals.kickid_Str = wdg.id_Str;
+  }
+}
+
+// ---- drop-down -----------------------------------------------------------------
+
+int32_t mivu_popup_combo(int32_t x, int32_t y, int32_t w, int32_t h, const RtStr& texts_Str) {
+  RtArray<RtStr> vals_Str;
+  const int32_t num = rt_str_split(texts_Str, vals_Str, "|");
+  int32_t fw = 0;
+  int32_t fh = 0;
+  rt_font_char_size(fw, fh);
+  const int32_t tx = std::max(fw, 20);  // the width of a scroll bar
+  if (num == 0) return -1;
+
+  Mivu_pushdialog(x, y, w, h);
+  // The button ids, made once for the whole loop.
+  RtArray<RtStr> ids;
+  int64_t toth = 0;
+  for (int32_t i = 0; i < num; ++i) {
+    ids.append(RtStr("b") + i);
+    Mivu_button(ids[i], vals_Str[i], clamp32(int64_t{w} - 8), 0);
+    toth += rt_int(Mivu_get(ids[i], "HEIGHT") + 2);
+  }
+  if (toth > h) Mivu_set("", "WIDTH", rt_str_from_int(clamp32(int64_t{w} + tx)));
+  if (toth + 4 < h) Mivu_set("", "HEIGHT", rt_str_from_int(clamp32(toth + 4)));
+
+  // Set by the first press seen here: the release that opened the drop-down
+  // has already happened and must not close it.
+  int32_t down = 0;
+  for (;;) {
+    Mvshow(0);
+    int32_t mx = 0;
+    int32_t my = 0;
+    int32_t left = 0;
+    int32_t right = 0;
+    rt_mouse_state(mx, my, left, right);
+    if (left != 0) {
+      down = 1;
+    } else if (down != 0) {
+      const int32_t dx = rt_int(Mivu_get("", "XPOS"));
+      const int32_t dy = rt_int(Mivu_get("", "YPOS"));
+      const int32_t dw = rt_int(Mivu_get("", "WIDTH"));
+      const int32_t dh = rt_int(Mivu_get("", "HEIGHT"));
+      if (rt_boxes_overlap(dx, dy, dw, dh, mx, my, 1, 1) == 0) {
+        Mivu_popdialog();
+        return -1;
+      }
+    }
+    // The lowest clicked item wins.
+    for (int32_t i = 0; i < num; ++i) {
+      if (Mivu_get(ids[i], "CLICKED") != 0) {
+        Mivu_popdialog();
+        return i;
+      }
+    }
+    rt_present_frame();
+  }
+}

@@ -338,7 +338,18 @@ TEST_F(ShowEngine, ColourRequestRewritesTheCaptionAndAlwaysClicks) {
   block("poster", 20, 20);
   target("col", "SPR_C255");
   post_on_next_input(1, "col");
+  // The toolkit's own picker, cancelled: a press on its Cancel at its first
+  // frame, released at the next one.
+  int64_t opened = -1;
+  rt_headless_on_dispatch([&](int64_t frames) {
+    if (mivu_stack.size() < 2 || mivu_index_widget(mivu_current_dialog(), "bt_cancel", 0) < 0)
+      return;
+    if (opened < 0) opened = frames;
+    rt_headless_mouse(prop("bt_cancel", "XPOS") + 4, prop("bt_cancel", "YPOS") + 4,
+                      frames == opened);
+  });
   pass();
+  rt_headless_on_dispatch({});
   EXPECT_EQ(Mivu_get_Str("col", "TEXT"), RtStr("SPR_C255"));  // cancelled
   EXPECT_EQ(prop("col", "CLICKED"), 1);
   EXPECT_EQ(mivu_current_dialog().kick, 0);
@@ -368,7 +379,15 @@ TEST_F(ShowEngine, TextRequestReplacesTheTextWithoutClicking) {
   block("poster", 20, 20);
   target("fld", "abc");
   post_on_next_input(2, "fld");
+  // The toolkit's own dialog, cancelled: a press and a release on its Cancel.
+  int32_t presses = 0;
+  rt_headless_on_dispatch([&](int64_t) {
+    if (mivu_stack.size() < 2 || mivu_index_widget(mivu_current_dialog(), "btCancel", 0) < 0)
+      return;
+    rt_headless_mouse(prop("btCancel", "XPOS") + 4, prop("btCancel", "YPOS") + 4, presses++ == 0);
+  });
   pass();
+  rt_headless_on_dispatch({});
   EXPECT_EQ(Mivu_get_Str("fld", "TEXT"), RtStr("abc"));
 
   MivuPopupTargets t;

@@ -1,0 +1,116 @@
+// The conversion run: list entries in, one output file of DATA blocks out.
+// Failures inside the run are thrown as their message text and shown once,
+// after the output file is closed.
+#include "process.h"
+
+#include "mivu.h"
+#include "writer.h"
+
+namespace {
+
+// A failure of the run; text is what the message box shows.
+struct ConversionFailure {
+  RtStr text;
+};
+
+const RtStr kProcessResult = "processResult";
+const RtStr kCaption = "Information";
+
+void statusUpdate(const RtStr& text) {
+  Mivu_set(kProcessResult, "TEXT", text);
+  Mvshow(0);
+  rt_present_frame();
+}
+
+// 1 for a PNG or BMP name. The text after each "." is looked at from the end
+// of the entry backwards; the text after an earlier "." holds the later one,
+// so only the last "." can match.
+int32_t acceptedType(const RtStr& fileLoop_Str) {
+  for (int32_t extLoop = fileLoop_Str.len() - 1; extLoop >= 0; --extLoop) {
+    if (fileLoop_Str.byte(extLoop) != '.') continue;
+    const RtStr ext_Str = rt_str_upper(rt_str_mid(fileLoop_Str, extLoop + 1, -1));
+    if (ext_Str == RtStr("PNG") || ext_Str == RtStr("BMP")) return 1;
+    if (ext_Str == RtStr("JPEG") || ext_Str == RtStr("JPG")) {
+      Mivu_msg("JPEG files are not currently supported.  File will be skipped", 0, kCaption);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void processFiles(const RtStr& widget_Str, const RtStr& label_Str) {
+  int32_t handle = -1;
+  try {
+    RtArray<RtStr> files_Str;
+    rt_str_split(Mivu_get_Str(widget_Str, "TEXT"), files_Str, "|");
+    if (files_Str.empty()) throw ConversionFailure{"There is nothing to process"};
+
+    const RtStr outputFile_Str = Mivu_filedialog_Str(0, "*.zant");
+    if (outputFile_Str.empty()) return;
+
+    // The save dialog creates a missing file, so this asks on every run.
+    if (rt_file_exists(outputFile_Str)) {
+      if (Mivu_msg("The file already exists.  Do you want to overwrite it ?", 1, kCaption) == 0) {
+        return;
+      }
+      rt_file_delete(outputFile_Str);
+      if (rt_file_exists(outputFile_Str)) {
+        Mivu_msg("The file could not be deleted - it must be in use by a program", 0, kCaption);
+        return;
+      }
+    }
+
+    int32_t count = 1;
+    const int32_t maxDataPerLine = 32;
+    handle = rt_file_free_channel();
+    if (handle < 0) return;
+    if (rt_file_open(handle, outputFile_Str, RT_FILE_WRITE) == 0) {
+      throw ConversionFailure{RtStr("Unable to open ") + outputFile_Str};
+    }
+
+    RtArray<int32_t> data;
+    for (const RtStr& fileLoop_Str : files_Str) {
+      if (acceptedType(fileLoop_Str) == 0) {
+        Mivu_msg(
+            "The file type is not valid - only PNG and BMP files are allowed.  File will be "
+            "skipped",
+            0, kCaption);
+        continue;
+      }
+      if (rt_file_exists(fileLoop_Str) == 0) throw ConversionFailure{"A file doesn't exist"};
+
+      const int32_t sprite = rt_sprite_free_slot();
+      if (sprite < 0) throw ConversionFailure{"Unable to get a sprite handle"};
+
+      statusUpdate(RtStr("Loading : ") + fileLoop_Str);
+      rt_load_sprite(fileLoop_Str, sprite);
+      int32_t sW = 0;
+      int32_t sH = 0;
+      rt_sprite_size(sprite, sW, sH);
+      if (sW < 1 || sH < 1) throw ConversionFailure{"Sprite size is invalid"};
+
+      data.clear();
+      const RtStr size_Str = RtStr() + sW + " " + sH + "\n";
+      rt_debug_print(size_Str);
+      if (rt_sprite_to_pixels(data, sprite) == 0) {
+        throw ConversionFailure{"Unable to convert a sprite to data"};
+      }
+      rt_debug_print(size_Str);
+
+      writeSpriteData(handle, data, maxDataPerLine, fileLoop_Str, count, sW, sH, label_Str,
+                      kProcessResult);
+      // Counts list entries, not written images: a skipped entry still
+      // leaves a separator after the last block.
+      if (count < files_Str.size()) rt_file_write_line(handle, "\n");
+      ++count;
+      rt_load_sprite("", sprite);
+    }
+
+    rt_file_close(handle);
+    statusUpdate("Finished");
+  } catch (const ConversionFailure& failure) {
+    if (handle >= 0) rt_file_close(handle);
+    Mivu_msg(failure.text, 0, kCaption);
+  }
+}

@@ -1,0 +1,249 @@
+// Drives the whole converter as a user would: mainProgram runs inside the
+// test under the headless backend, and a scripted user clicks widgets by
+// their laid-out position, types into fields, answers message boxes and the
+// file dialog, one step after the other at the frame dispatches, and closes
+// the window when the script is done. Each test works in a temporary
+// directory of its own, which is also where the file dialog starts.
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "converter.h"
+#include "gui/mivu_test_support.h"
+
+// A message box as the user saw it.
+struct ShownMessage {
+  std::string caption;
+  std::string text;
+};
+
+class ConverterTest : public MivuTest {
+ protected:
+  void SetUp() override {
+    MivuTest::SetUp();
+    reset_shared_state();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           (std::string("hexquill_") + info->test_suite_name() + "_" + info->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    old_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    rt_headless_on_dispatch({});
+    std::filesystem::current_path(old_dir_);
+    std::filesystem::remove_all(dir_);
+    reset_shared_state();
+    MivuTest::TearDown();
+  }
+
+  static void reset_shared_state() {
+    mivu_show_reset_state();
+    mivu_text_reset_state();
+    mivu_wait::isprite = -1;
+    mivu_wait::nexttime = 0;
+  }
+
+  // ---- files ----
+
+  std::filesystem::path path(const std::string& name) const { return dir_ / name; }
+  static std::filesystem::path testdata(const std::string& rel) {
+    return std::filesystem::path(HEXQUILL_TESTDATA) / rel;
+  }
+  void copy_in(const std::string& rel, const std::string& name) const {
+    std::filesystem::copy_file(testdata(rel), path(name));
+  }
+  void write_file(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string read_file(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
+
+  // ---- the scripted user ----
+
+  // One step runs at every dispatch until it answers true; the next step
+  // starts at the following dispatch.
+  struct Step {
+    std::string what;
+    std::function<bool()> run;
+  };
+
+  void step(std::string what, std::function<bool()> run) {
+    steps_.push_back({std::move(what), std::move(run)});
+  }
+  // Runs fn once, at the next dispatch.
+  void then(std::string what, std::function<void()> fn) {
+    step(std::move(what), [fn] {
+      fn();
+      return true;
+    });
+  }
+  void wait_until(std::string what, std::function<bool()> pred) {
+    step(std::move(what), std::move(pred));
+  }
+
+  // Whether the top dialog holds a widget of that id.
+  static bool top_has(const std::string& id) {
+    return !mivu_stack.empty() &&
+           mivu_index_widget(mivu_current_dialog(), RtStr(id), 0) >= 0;
+  }
+  static int32_t top_prop(const std::string& id, const char* name) {
+    return rt_int(Mivu_get(RtStr(id), RtStr(std::string(name))));
+  }
+  static std::string top_text(const std::string& id) {
+    return Mivu_get_Str(RtStr(id), "TEXT").bytes();
+  }
+  // A widget of the main window, whatever is on top of it.
+  static MIVU_WDG& main_widget(const std::string& id) {
+    MIVU_DLG& d = mivu_stack[0];
+    return d.widgets[mivu_index_widget(d, RtStr(id), 0)];
+  }
+  // A message box that has not been answered yet: the pass that sees its
+  // button released still presents once before the box goes.
+  static bool message_box_up() {
+    return top_has("tx_text") && top_has("bt_yes") && top_prop("bt_yes", "CLICKED") == 0 &&
+           top_prop("bt_no", "CLICKED") == 0;
+  }
+
+  // Waits for the widget in the top dialog, presses the left button at
+  // (dx, dy) inside it (negative: from its right or bottom edge; the
+  // default is its centre) and releases it at the next dispatch. The press
+  // waits for a layout that held still over two frames: the first frame of
+  // a window still sizes its automatic widgets.
+  void click(const std::string& id, int32_t dx = INT32_MIN, int32_t dy = INT32_MIN) {
+    struct State {
+      bool pressed = false;
+      int32_t rect[4] = {-1, -1, -1, -1};
+    };
+    auto st = std::make_shared<State>();
+    step("click " + id, [id, dx, dy, st] {
+      if (st->pressed) {
+        rt_headless_mouse(rt_headless_input().mx, rt_headless_input().my, false);
+        return true;
+      }
+      if (!top_has(id) || top_prop(id, "HIDE") != 0) return false;
+      const int32_t r[4] = {top_prop(id, "XPOS"), top_prop(id, "YPOS"), top_prop(id, "WIDTH"),
+                            top_prop(id, "HEIGHT")};
+      const bool still = std::equal(r, r + 4, st->rect);
+      std::copy(r, r + 4, st->rect);
+      if (!still) return false;
+      const int32_t x = dx == INT32_MIN ? r[2] / 2 : dx < 0 ? r[2] + dx : dx;
+      const int32_t y = dy == INT32_MIN ? r[3] / 2 : dy < 0 ? r[3] + dy : dy;
+      rt_headless_mouse(r[0] + x, r[1] + y, true);
+      st->pressed = true;
+      return false;
+    });
+  }
+  // Row r of a list of the top dialog (8-pixel rows).
+  void click_row(const std::string& id, int32_t r) { click(id, 10, r * 8 + 4); }
+
+  // Clicks into the text field at the end of its one line, rubs out what it
+  // holds and types text; done once the field holds exactly text.
+  void enter_text(const std::string& id, const std::string& text) {
+    click(id, -24, 6);
+    then("type into " + id, [id, text] {
+      rt_headless_type(RtStr(std::string(top_text(id).size(), '\b') + text));
+    });
+    wait_until(id + " holds " + text, [id, text] { return top_text(id) == text; });
+  }
+
+  // Waits for a message box, records it and clicks "bt_yes" (OK, Yes) or
+  // "bt_no".
+  void answer(const std::string& button = "bt_yes") {
+    wait_until("a message box", [this] {
+      if (!message_box_up()) return false;
+      messages_.push_back({top_text(""), top_text("tx_text")});
+      return true;
+    });
+    click(button);
+  }
+
+  // The file dialog: a name typed and OK, or Cancel.
+  void file_dialog_ok(const std::string& name) {
+    wait_until("the file dialog", [] { return top_has("tx_file"); });
+    enter_text("tx_file", name);
+    click("bt_ok");
+  }
+  void file_dialog_cancel() {
+    wait_until("the file dialog", [] { return top_has("tx_file"); });
+    click("bt_cancel");
+  }
+
+  // Waits until the main window is on top and has handled a pass in which
+  // nothing was clicked: whatever the last click started has returned.
+  void back_in_main_window() {
+    wait_until("the main window on top", [] {
+      return mivu_stack.size() == 1 && top_has("process") && !rt_headless_input().left;
+    });
+  }
+
+  // Runs mainProgram with the script; the window is closed after the last
+  // step. A step that waits for more than max_frames frames fails the test
+  // and closes the window. Answers the code of the program end.
+  int32_t run_program(int64_t max_frames = 600) {
+    std::size_t at = 0;
+    int64_t since = 0;
+    bool closed = false;
+    rt_headless_on_dispatch([&](int64_t frames) {
+      record_status();
+      if (closed) return;
+      if (at == steps_.size()) {
+        rt_headless_close_window();
+        closed = true;
+        return;
+      }
+      if (since == 0) since = frames;
+      if (frames - since > max_frames) {
+        ADD_FAILURE() << "stuck at step " << at << ": " << steps_[at].what
+                      << (message_box_up() ? "; message box: " + top_text("tx_text") : "");
+        rt_headless_close_window();
+        closed = true;
+        return;
+      }
+      if (steps_[at].run()) {
+        ++at;
+        since = 0;
+      }
+    });
+    const int32_t code = program_end_code([] { mainProgram(); });
+    rt_headless_on_dispatch({});
+    EXPECT_EQ(at, steps_.size()) << "steps left undone";
+    steps_.clear();
+    return code;
+  }
+
+  // Every text the status line showed, in order, each once per change.
+  void record_status() {
+    if (mivu_stack.empty()) return;
+    MIVU_DLG& d = mivu_stack[0];
+    const int32_t i = mivu_index_widget(d, "processResult", 0);
+    if (i < 0) return;
+    const std::string& s = d.widgets[i].text_Str.bytes();
+    if (status_.empty() || status_.back() != s) status_.push_back(s);
+  }
+
+  std::vector<std::string> message_texts() const {
+    std::vector<std::string> v;
+    for (const ShownMessage& m : messages_) v.push_back(m.text);
+    return v;
+  }
+
+  std::filesystem::path dir_;
+  std::filesystem::path old_dir_;
+  std::vector<Step> steps_;
+  std::vector<ShownMessage> messages_;
+  std::vector<std::string> status_;
+};

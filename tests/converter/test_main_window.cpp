@@ -1,0 +1,239 @@
+// The main window as a user meets it: its ten widgets, paths typed or
+// browsed into the file list, entries removed, the label checked before a
+// run, and one button acted on per pass.
+#include <string>
+#include <vector>
+
+#include "converter_test_support.h"
+
+namespace {
+
+using MainWindow = ConverterTest;
+
+using Strings = std::vector<std::string>;
+
+// ---- the window ----
+
+TEST_F(MainWindow, TenWidgetsInCreationOrderOnTheWholeScreen) {
+  struct Want {
+    const char* id;
+    const char* type;
+    const char* text;
+  };
+  const Want want[] = {
+      {"fileToLoadWidget", "WIDGET", "File To Load :"},
+      {"fileToLoad", "TEXT", ""},
+      {"browse", "BUTTON", "Browse"},
+      {"add", "BUTTON", "Add"},
+      {"filesList", "LIST", ""},
+      {"removeFile", "BUTTON", "Remove File"},
+      {"labelWidget", "WIDGET", "Label Name :"},
+      {"labelText", "TEXT", "graphic"},
+      {"process", "BUTTON", "Process"},
+      {"processResult", "WIDGET", ""},
+  };
+  then("look at the window", [&] {
+    ASSERT_EQ(mivu_stack.size(), 1);
+    EXPECT_EQ(top_text(""), "Hexquill (0.0.0.4)");
+    EXPECT_EQ(top_prop("", "XPOS"), 0);
+    EXPECT_EQ(top_prop("", "YPOS"), 0);
+    EXPECT_EQ(top_prop("", "WIDTH"), 640);
+    EXPECT_EQ(top_prop("", "HEIGHT"), 480);
+    const MIVU_DLG& d = mivu_current_dialog();
+    ASSERT_EQ(d.order.size(), 10);
+    for (int32_t i = 0; i < 10; ++i) {
+      const Want& w = want[i];
+      EXPECT_EQ(d.order[i].id_Str.bytes(), w.id) << i;
+      EXPECT_EQ(Mivu_get_Str(RtStr(std::string(w.id)), "TYPE").bytes(), w.type) << w.id;
+      EXPECT_EQ(top_text(w.id), w.text) << w.id;
+    }
+    // Sizes from the screen: 640 - 100, 640 - 12, 640 - 280, 640 - 8.
+    EXPECT_EQ(top_prop("fileToLoad", "WIDTH"), 540);
+    EXPECT_EQ(top_prop("filesList", "WIDTH"), 628);
+    EXPECT_EQ(top_prop("labelText", "WIDTH"), 360);
+    EXPECT_EQ(top_prop("processResult", "WIDTH"), 632);
+    EXPECT_EQ(top_prop("filesList", "SELECT"), -1);
+  });
+  EXPECT_EQ(run_program(), 0);
+  EXPECT_TRUE(messages_.empty());
+}
+
+// ---- adding ----
+
+TEST_F(MainWindow, AddAppendsExistingPathsAndKeepsTheField) {
+  write_file("a.png", "x");
+  // Add with an empty field does nothing, also no message.
+  click("add");
+  enter_text("fileToLoad", "a.png");
+  click("add");
+  wait_until("one entry", [] { return top_text("filesList") == "|a.png"; });
+  // The same path again: no duplicate test.
+  click("add");
+  wait_until("two entries", [] { return top_text("filesList") == "|a.png|a.png"; });
+  then("look", [] {
+    EXPECT_EQ(top_text("fileToLoad"), "a.png");
+    EXPECT_EQ(top_prop("filesList", "COUNT"), 2);
+  });
+  // A path that names no file is refused.
+  enter_text("fileToLoad", "missing.png");
+  click("add");
+  answer();
+  // A directory is no file either.
+  then("make a directory", [this] { std::filesystem::create_directory(path("dir.png")); });
+  enter_text("fileToLoad", "dir.png");
+  click("add");
+  answer();
+  back_in_main_window();
+  then("look", [] { EXPECT_EQ(top_text("filesList"), "|a.png|a.png"); });
+  EXPECT_EQ(run_program(), 0);
+  EXPECT_EQ(message_texts(), Strings({"The file doesn't exist", "The file doesn't exist"}));
+  for (const ShownMessage& m : messages_) EXPECT_EQ(m.caption, "Information");
+}
+
+TEST_F(MainWindow, BrowseAddsTheChosenFileAndCancelChangesNothing) {
+  write_file("a.png", "x");
+  click("browse");
+  file_dialog_cancel();
+  back_in_main_window();
+  then("look", [] { EXPECT_EQ(top_text("filesList"), ""); });
+  click("browse");
+  file_dialog_ok("a.png");
+  back_in_main_window();
+  // A file the open dialog refuses answers "": nothing is added, nothing said.
+  click("browse");
+  file_dialog_ok("none.png");
+  back_in_main_window();
+  std::string list;
+  then("look", [&] { list = top_text("filesList"); });
+  EXPECT_EQ(run_program(), 0);
+  EXPECT_EQ(list, "|" + (std::filesystem::canonical(dir_) / "a.png").string());
+  EXPECT_TRUE(messages_.empty());
+}
+
+// ---- removing ----
+
+TEST_F(MainWindow, RemoveAsksAndDropsTheSelectedEntry) {
+  for (const char* name : {"a.png", "b.png", "c.png"}) write_file(name, "x");
+  // Nothing selected yet.
+  click("removeFile");
+  answer();
+  for (const char* name : {"a.png", "b.png", "c.png"}) {
+    enter_text("fileToLoad", name);
+    click("add");
+  }
+  wait_until("three entries", [] { return top_prop("filesList", "COUNT") == 3; });
+  // A selection past the last entry removes nothing, but the list is
+  // written anew without its leading "|".
+  then("select past the end", [] { Mivu_set("filesList", "SELECT", "5"); });
+  click("removeFile");
+  answer("bt_yes");
+  back_in_main_window();
+  then("look", [] { EXPECT_EQ(top_text("filesList"), "a.png|b.png|c.png"); });
+  // "No" keeps the list.
+  click_row("filesList", 1);
+  click("removeFile");
+  answer("bt_no");
+  back_in_main_window();
+  then("look", [] {
+    EXPECT_EQ(top_text("filesList"), "a.png|b.png|c.png");
+    EXPECT_EQ(top_prop("filesList", "SELECT"), 1);
+  });
+  // "Yes" drops row 1; SELECT stays and points at the entry that followed.
+  click("removeFile");
+  answer("bt_yes");
+  back_in_main_window();
+  then("look", [] {
+    EXPECT_EQ(top_text("filesList"), "a.png|c.png");
+    EXPECT_EQ(top_prop("filesList", "SELECT"), 1);
+  });
+  // Removing the last row leaves SELECT past the end ...
+  click("removeFile");
+  answer("bt_yes");
+  back_in_main_window();
+  then("look", [] {
+    EXPECT_EQ(top_text("filesList"), "a.png");
+    EXPECT_EQ(top_prop("filesList", "SELECT"), 1);
+  });
+  // ... where a removal removes nothing.
+  click("removeFile");
+  answer("bt_yes");
+  back_in_main_window();
+  then("look", [] { EXPECT_EQ(top_text("filesList"), "a.png"); });
+  // The only entry goes: an empty list.
+  click_row("filesList", 0);
+  click("removeFile");
+  answer("bt_yes");
+  back_in_main_window();
+  then("look", [] {
+    EXPECT_EQ(top_text("filesList"), "");
+    EXPECT_EQ(top_prop("filesList", "COUNT"), 0);
+    EXPECT_EQ(top_prop("filesList", "SELECT"), 0);
+  });
+  // SELECT still says row 0, over an empty list.
+  click("removeFile");
+  answer("bt_yes");
+  answer();
+  back_in_main_window();
+  EXPECT_EQ(run_program(), 0);
+  EXPECT_EQ(message_texts(), Strings({
+                                 "There is nothing to select",
+                                 "Are you sure that you want to delete this line ?",
+                                 "Are you sure that you want to delete this line ?",
+                                 "Are you sure that you want to delete this line ?",
+                                 "Are you sure that you want to delete this line ?",
+                                 "Are you sure that you want to delete this line ?",
+                                 "Are you sure that you want to delete this line ?",
+                                 "Are you sure that you want to delete this line ?",
+                                 "There is nothing to split for some reason!",
+                             }));
+  for (const ShownMessage& m : messages_) EXPECT_EQ(m.caption, "Information");
+}
+
+// ---- the label and the process button ----
+
+TEST_F(MainWindow, AnEmptyLabelIsRefusedAndBlanksAreALabel) {
+  write_file("a.png", "x");
+  enter_text("fileToLoad", "a.png");
+  click("add");
+  enter_text("labelText", "");
+  click("process");
+  answer();
+  back_in_main_window();
+  // Blanks pass: the run starts and asks for the output file.
+  enter_text("labelText", "   ");
+  click("process");
+  file_dialog_cancel();
+  back_in_main_window();
+  EXPECT_EQ(run_program(), 0);
+  EXPECT_EQ(message_texts(), Strings({"Please supply a valid label name"}));
+  EXPECT_EQ(messages_.at(0).caption, "Information");
+}
+
+// Two buttons reporting CLICKED in one pass (read-only buttons keep their
+// flag): the first of browse, add, process, removeFile acts alone.
+TEST_F(MainWindow, OneButtonActsPerPassInItsOrder) {
+  write_file("a.png", "x");
+  enter_text("fileToLoad", "a.png");
+  const auto flag = [](std::vector<const char*> ids, int32_t on) {
+    for (const char* id : ids) {
+      main_widget(id).readonly = on;
+      main_widget(id).clicked = on;
+    }
+  };
+  then("add, process and removeFile at once", [=] { flag({"add", "process", "removeFile"}, 1); });
+  then("clear the flags", [=] { flag({"add", "process", "removeFile"}, 0); });
+  then("look", [] {
+    // Add acted once; no file dialog, no message.
+    EXPECT_EQ(mivu_stack.size(), 1);
+    EXPECT_EQ(top_text("filesList"), "|a.png");
+  });
+  then("browse and add at once", [=] { flag({"browse", "add"}, 1); });
+  file_dialog_cancel();
+  then("clear the flags", [=] { flag({"browse", "add"}, 0); });
+  back_in_main_window();
+  then("look", [] { EXPECT_EQ(top_text("filesList"), "|a.png"); });
+  EXPECT_EQ(run_program(), 0);
+  EXPECT_TRUE(messages_.empty());
+}
+
+}  // namespace

@@ -1,0 +1,394 @@
+// The conversion run, started from the main window as a user would: images
+// listed, "Process" clicked, the output file chosen in the save dialog, the
+// overwrite question answered. The output is checked byte for byte against
+// the block writer fed with the images' pixels, and read back on its own:
+// the decoder routine once, the blocks with their groups decoding to the
+// pixels, the separator lines. Skipped entries, failures and refusals show
+// their messages and leave the files as the run had them.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "converter_test_support.h"
+#include "writer.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const std::string kCrLf = "\r\n";
+const char* const kOverwrite = "The file already exists.  Do you want to overwrite it ?";
+const char* const kJpeg = "JPEG files are not currently supported.  File will be skipped";
+const char* const kNotValid =
+    "The file type is not valid - only PNG and BMP files are allowed.  File will be skipped";
+
+std::string golden_routine() {
+  std::ifstream in(std::filesystem::path(HEXQUILL_TESTDATA) / ".." / "converter" / "golden" /
+                       "decoder_routine.txt",
+                   std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An image as the runtime loads it.
+struct Image {
+  std::string entry;  // the list entry naming it
+  int32_t w = 0;
+  int32_t h = 0;
+  RtArray<int32_t> pixels;
+};
+
+Image load(const std::filesystem::path& file, const std::string& entry) {
+  Image img;
+  img.entry = entry;
+  const int32_t slot = rt_sprite_free_slot();
+  rt_load_sprite(RtStr(file.string()), slot);
+  rt_sprite_size(slot, img.w, img.h);
+  EXPECT_EQ(rt_sprite_to_pixels(img.pixels, slot), 1) << file;
+  rt_load_sprite("", slot);
+  return img;
+}
+
+std::size_t count_of(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+  return n;
+}
+
+uint32_t hex_value(const std::string& s, std::size_t pos, std::size_t len) {
+  return static_cast<uint32_t>(std::stoul(s.substr(pos, len), nullptr, 16));
+}
+
+// The groups of one DATA line expanded to pixel values; answers the number
+// of groups.
+int32_t expand_groups(const std::string& groups, std::vector<uint32_t>& out) {
+  int32_t n = 0;
+  std::size_t p = 0;
+  while (p < groups.size()) {
+    if (groups[p] == '*') {
+      const uint32_t run = hex_value(groups, p + 1, 4);
+      const uint32_t v = hex_value(groups, p + 5, 8);
+      out.insert(out.end(), run, v);
+      p += 13;
+    } else {
+      out.push_back(hex_value(groups, p, 8));
+      p += 8;
+    }
+    ++n;
+  }
+  return n;
+}
+
+// A block read back from the file on its own terms.
+struct ReadBlock {
+  std::string comment, start, size;
+  std::vector<uint32_t> pixels;
+  std::vector<int32_t> groups_per_line;
+  bool separator_after = false;
+};
+
+// The blocks of everything after the decoder routine; every line must be
+// one of the block's lines or a separator.
+std::vector<ReadBlock> read_blocks(const std::string& rest) {
+  std::vector<std::string> lines;
+  std::size_t p = 0;
+  while (p < rest.size()) {
+    const std::size_t e = rest.find(kCrLf, p);
+    EXPECT_NE(e, std::string::npos) << "a line without CR LF at the end of the file";
+    if (e == std::string::npos) break;
+    lines.push_back(rest.substr(p, e - p));
+    p = e + 2;
+  }
+  std::vector<ReadBlock> blocks;
+  std::size_t i = 0;
+  const auto next = [&]() -> std::string { return i < lines.size() ? lines[i++] : "<end>"; };
+  while (i < lines.size()) {
+    ReadBlock b;
+    b.comment = next();
+    b.start = next();
+    b.size = next();
+    for (std::string l = next(); l != "    DATA \"--------\""; l = next()) {
+      if (l.rfind("    DATA \"", 0) != 0 || l.back() != '"') {
+        ADD_FAILURE() << "not a group line: " << l;
+        return blocks;
+      }
+      b.groups_per_line.push_back(expand_groups(l.substr(10, l.size() - 11), b.pixels));
+    }
+    EXPECT_EQ(next(), "ENDDATA");
+    if (i < lines.size() && lines[i] == "\n") {
+      b.separator_after = true;
+      ++i;
+    }
+    blocks.push_back(std::move(b));
+  }
+  return blocks;
+}
+
+// Checks one block read back against its image.
+void expect_block(const ReadBlock& b, const Image& img, const std::string& label, int count) {
+  EXPECT_EQ(b.comment, "// This is the data for the file " + img.entry);
+  EXPECT_EQ(b.start, "STARTDATA " + label + "_" + std::to_string(count) + ":");
+  EXPECT_EQ(b.size, "    DATA " + std::to_string(img.w) + "," + std::to_string(img.h));
+  std::vector<uint32_t> want;
+  for (const int32_t v : img.pixels) want.push_back(static_cast<uint32_t>(v));
+  EXPECT_EQ(b.pixels, want) << img.entry;
+  ASSERT_FALSE(b.groups_per_line.empty());
+  for (std::size_t k = 0; k + 1 < b.groups_per_line.size(); ++k)
+    EXPECT_EQ(b.groups_per_line[k], 33) << img.entry << " line " << k;
+  EXPECT_GE(b.groups_per_line.back(), 1);
+  EXPECT_LE(b.groups_per_line.back(), 33);
+}
+
+class Process : public ConverterTest {
+ protected:
+  void add_entry(const std::string& entry) {
+    enter_text("fileToLoad", entry);
+    click("add");
+  }
+  void wait_for_entries(int32_t n) {
+    wait_until("list entries", [n] { return top_prop("filesList", "COUNT") == n; });
+  }
+  // Process, the output file "out" (the save dialog adds .zant), "Yes" to
+  // overwriting the file the dialog has just created.
+  void run_into_out() {
+    click("process");
+    file_dialog_ok("out");
+    answer("bt_yes");
+  }
+  void wait_for_status(const std::string& text, std::size_t times = 1) {
+    wait_until("status " + text, [this, text, times] {
+      return static_cast<std::size_t>(std::count(status_.begin(), status_.end(), text)) >= times;
+    });
+  }
+
+  // The file the block writer makes of the images: the run's own sequence,
+  // with a separator after image k while k < entries.
+  std::string written_by_writer(const std::vector<const Image*>& images, int32_t entries,
+                                const std::string& label) {
+    mivu_wait::isprite = -1;
+    mivu_wait::nexttime = 0;
+    const int32_t ch = rt_file_free_channel();
+    EXPECT_NE(rt_file_open(ch, RtStr(path("expected.zant").string()), 0), 0);
+    int32_t count = 1;
+    for (const Image* img : images) {
+      writeSpriteData(ch, img->pixels, 32, RtStr(img->entry), count, img->w, img->h, RtStr(label),
+                      "processResult");
+      if (count < entries) rt_file_write_line(ch, "\n");
+      ++count;
+    }
+    rt_file_close(ch);
+    return read_file("expected.zant");
+  }
+
+  bool status_seen(const std::string& text) const {
+    return std::find(status_.begin(), status_.end(), text) != status_.end();
+  }
+};
+
+// ---- a run over two images ----
+
+TEST_F(Process, TwoImagesBecomeTheRoutineAndTwoBlocksByteForByte) {
+  copy_in("pngsuite/basn2c08.png", "a.png");
+  copy_in("bmpsuite/g/rgb24.bmp", "b.bmp");
+  add_entry("a.png");
+  add_entry("b.bmp");
+  wait_for_entries(2);
+  run_into_out();
+  wait_for_status("Finished");
+  std::string first_run;
+  std::string debug;
+  then("keep the first file", [&] {
+    first_run = read_file("out.zant");
+    debug = take_debug();
+  });
+  // The pass that ran the conversion presents the frame it began before
+  // the run; the next one shows the window again.
+  back_in_main_window();
+  then("a picture", [] {
+    std::filesystem::create_directories(HEXQUILL_TEST_OUTPUT);
+    EXPECT_TRUE(rt_headless_save_png(
+        rt_headless_presented(), RtStr(std::string(HEXQUILL_TEST_OUTPUT) + "/main_window.png")));
+  });
+  // A second run into the same file asks again and writes it anew.
+  run_into_out();
+  wait_for_status("Finished", 2);
+  back_in_main_window();
+  then("channels and slots are free again", [] {
+    EXPECT_EQ(rt_file_free_channel(), 0);
+    EXPECT_EQ(rt_sprite_free_slot(), 0);
+  });
+  EXPECT_EQ(run_program(), 0);
+
+  EXPECT_EQ(message_texts(), Strings({kOverwrite, kOverwrite}));
+  for (const ShownMessage& m : messages_) EXPECT_EQ(m.caption, "Information");
+  // The debug output names each image's size twice, the status line shows
+  // every image loaded and the end.
+  EXPECT_EQ(debug, "TX32 32\nTX32 32\nTX127 64\nTX127 64\n");
+  const auto loading_a = std::find(status_.begin(), status_.end(), "Loading : a.png");
+  const auto loading_b = std::find(status_.begin(), status_.end(), "Loading : b.bmp");
+  const auto finished = std::find(status_.begin(), status_.end(), "Finished");
+  EXPECT_TRUE(loading_a < loading_b && loading_b < finished);
+  EXPECT_EQ(std::count(status_.begin(), status_.end(), "Writing decompression routine"), 4);
+
+  const std::string out = read_file("out.zant");
+  EXPECT_EQ(out, first_run);
+
+  const Image a = load(path("a.png"), "a.png");
+  const Image b = load(path("b.bmp"), "b.bmp");
+  ASSERT_EQ(a.w, 32);
+  ASSERT_EQ(b.w, 127);
+  EXPECT_EQ(out, written_by_writer({&a, &b}, 2, "graphic"));
+
+  // Read back without the writer: the routine once, at the very start.
+  const std::string routine = golden_routine();
+  ASSERT_EQ(out.compare(0, routine.size(), routine), 0);
+  EXPECT_EQ(count_of(out, "FUNCTION readSpriteData%"), 1u);
+  const std::vector<ReadBlock> blocks = read_blocks(out.substr(routine.size()));
+  ASSERT_EQ(blocks.size(), 2u);
+  expect_block(blocks[0], a, "graphic", 1);
+  expect_block(blocks[1], b, "graphic", 2);
+  // A separator between the two, none after the last of two entries.
+  EXPECT_TRUE(blocks[0].separator_after);
+  EXPECT_FALSE(blocks[1].separator_after);
+  EXPECT_EQ(out.substr(out.size() - 9), "ENDDATA" + kCrLf);
+}
+
+// ---- skipped entries ----
+
+TEST_F(Process, SkippedEntriesAreNamedAndTheRunGoesOn) {
+  copy_in("pngsuite/s05n3p02.png", "a.PNG");
+  copy_in("pngsuite-bmp/s07n3p02.bmp", "c.Bmp");
+  std::filesystem::create_directory(path("dir.png"));
+  for (const char* name : {"photo.jpg", "notes.txt", "p.JPEG", "x.png.txt", "y.", "noext",
+                           "dir.png/file"}) {
+    write_file(name, "x");
+  }
+  const Strings entries = {"photo.jpg", "a.PNG", "notes.txt",    "p.JPEG", "x.png.txt",
+                           "y.",        "noext", "dir.png/file", "c.Bmp"};
+  for (const std::string& e : entries) add_entry(e);
+  wait_for_entries(9);
+  // A label of blanks is a label.
+  enter_text("labelText", "  ");
+  run_into_out();
+  for (int i = 0; i < 9; ++i) answer();
+  wait_for_status("Finished");
+  EXPECT_EQ(run_program(), 0);
+
+  EXPECT_EQ(message_texts(), Strings({kOverwrite, kJpeg, kNotValid, kNotValid, kJpeg, kNotValid,
+                                      kNotValid, kNotValid, kNotValid, kNotValid}));
+  const Image a = load(path("a.PNG"), "a.PNG");
+  const Image c = load(path("c.Bmp"), "c.Bmp");
+  const std::string out = read_file("out.zant");
+  EXPECT_EQ(out, written_by_writer({&a, &c}, 9, "  "));
+  const std::string routine = golden_routine();
+  ASSERT_EQ(out.compare(0, routine.size(), routine), 0);
+  const std::vector<ReadBlock> blocks = read_blocks(out.substr(routine.size()));
+  ASSERT_EQ(blocks.size(), 2u);
+  expect_block(blocks[0], a, "  ", 1);
+  expect_block(blocks[1], c, "  ", 2);
+  // The separators count list entries: one after the last block too.
+  EXPECT_TRUE(blocks[0].separator_after);
+  EXPECT_TRUE(blocks[1].separator_after);
+}
+
+TEST_F(Process, OnlySkippedEntriesStillGiveAnEmptyFileAndFinished) {
+  write_file("b.jpg", "x");
+  add_entry("b.jpg");
+  wait_for_entries(1);
+  run_into_out();
+  answer();
+  answer();
+  wait_for_status("Finished");
+  EXPECT_EQ(run_program(), 0);
+  EXPECT_EQ(message_texts(), Strings({kOverwrite, kJpeg, kNotValid}));
+  EXPECT_TRUE(exists("out.zant"));
+  EXPECT_EQ(read_file("out.zant"), "");
+}
+
+// ---- failures ----
+
+TEST_F(Process, NothingToProcessAsksForNoFile) {
+  click("process");
+  wait_until("a message over the main window only", [] {
+    return message_box_up() && mivu_stack.size() == 2;
+  });
+  answer();
+  back_in_main_window();
+  EXPECT_EQ(run_program(), 0);
+  EXPECT_EQ(message_texts(), Strings({"There is nothing to process"}));
+  EXPECT_EQ(messages_.at(0).caption, "Information");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+}
+
+TEST_F(Process, AFailureClosesTheFileWithTheBlocksWrittenBefore) {
+  copy_in("pngsuite/basn2c08.png", "a.png");
+  copy_in("pngsuite/basn2c08.png", "gone.png");
+  copy_in("pngsuite/s05n3p02.png", "c.png");
+  add_entry("a.png");
+  add_entry("gone.png");
+  add_entry("c.png");
+  wait_for_entries(3);
+  then("the second file goes away", [this] { std::filesystem::remove(path("gone.png")); });
+  run_into_out();
+  answer();
+  back_in_main_window();
+  then("the channel is free again", [] { EXPECT_EQ(rt_file_free_channel(), 0); });
+  EXPECT_EQ(run_program(), 0);
+
+  EXPECT_EQ(message_texts(), Strings({kOverwrite, "A file doesn't exist"}));
+  // Block 1 and its separator; c.png never looked at; no "Finished".
+  const Image a = load(path("a.png"), "a.png");
+  EXPECT_EQ(read_file("out.zant"), written_by_writer({&a}, 3, "graphic"));
+  EXPECT_FALSE(status_seen("Finished"));
+  EXPECT_FALSE(status_seen("Loading : c.png"));
+  EXPECT_EQ(status_.back(), "Writing terminator");
+}
+
+TEST_F(Process, AnImageThatCannotBeDecodedEndsTheRun) {
+  copy_in("pngsuite/xs1n0g01.png", "bad.png");
+  add_entry("bad.png");
+  wait_for_entries(1);
+  run_into_out();
+  answer();
+  back_in_main_window();
+  then("slot and channel are free", [] {
+    EXPECT_EQ(rt_file_free_channel(), 0);
+    EXPECT_EQ(rt_sprite_free_slot(), 0);
+  });
+  EXPECT_EQ(run_program(), 0);
+  EXPECT_EQ(message_texts(), Strings({kOverwrite, "Sprite size is invalid"}));
+  EXPECT_EQ(read_file("out.zant"), "");
+  EXPECT_EQ(status_.back(), "Loading : bad.png");
+}
+
+// ---- refusals ----
+
+TEST_F(Process, CancellingOrRefusingLeavesTheFilesAsTheyWere) {
+  copy_in("pngsuite/s05n3p02.png", "a.png");
+  write_file("old.zant", "keep me");
+  add_entry("a.png");
+  wait_for_entries(1);
+  // The save dialog cancelled: no question, no file.
+  click("process");
+  file_dialog_cancel();
+  back_in_main_window();
+  // An existing file not overwritten.
+  click("process");
+  file_dialog_ok("old");
+  answer("bt_no");
+  back_in_main_window();
+  // "No" for a name that was new: the dialog's empty file stays.
+  click("process");
+  file_dialog_ok("new");
+  answer("bt_no");
+  back_in_main_window();
+  EXPECT_EQ(run_program(), 0);
+
+  EXPECT_EQ(message_texts(), Strings({kOverwrite, kOverwrite}));
+  EXPECT_EQ(read_file("old.zant"), "keep me");
+  EXPECT_TRUE(exists("new.zant"));
+  EXPECT_EQ(read_file("new.zant"), "");
+  EXPECT_FALSE(exists("out.zant"));
+  EXPECT_FALSE(status_seen("Loading : a.png"));
+}
+
+}  // namespace

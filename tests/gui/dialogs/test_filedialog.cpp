@@ -1,0 +1,551 @@
+// The file dialog, driven by a scripted user in a temporary directory tree:
+// picking, typing, cancelling, walking the tree, the save mode's default
+// extension and created file, clicks below the rows, a directory that cannot
+// be entered; and the path routines it is built on, with drive, network and
+// home paths that this system never reports itself.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/core/test_show_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string text_of(const char* id) { return Mivu_get_Str(RtStr(std::string(id)), "TEXT").bytes(); }
+
+// A user scripted frame by frame: step k runs at the dispatch after
+// presentation k of the dialog. Positions are read from the widgets as last
+// laid out, at the moment the step runs.
+class Script {
+ public:
+  void then(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  void wait(int n) {
+    for (int i = 0; i < n; ++i) then([] {});
+  }
+  // Press at a point, release there one frame later.
+  void click_at(std::function<void(int32_t&, int32_t&)> where) {
+    then([this, where] {
+      where(x_, y_);
+      rt_headless_mouse(x_, y_, true);
+    });
+    then([this] { rt_headless_mouse(x_, y_, false); });
+  }
+  void click(const char* id) {
+    click_at([id](int32_t& x, int32_t& y) {
+      x = prop(id, "XPOS") + prop(id, "WIDTH") / 2;
+      y = prop(id, "YPOS") + prop(id, "HEIGHT") / 2;
+    });
+  }
+  // Row r of a list, counted from its top row (row 0 with SCROLL 0).
+  void click_row(const char* id, int32_t r) {
+    click_at([id, r](int32_t& x, int32_t& y) {
+      int32_t tx = 0;
+      int32_t ty = 0;
+      rt_font_char_size(tx, ty);
+      x = prop(id, "XPOS") + 2 * tx;
+      y = prop(id, "YPOS") + r * ty + ty / 2;
+    });
+  }
+  // Clicks the name field behind its text, then types: the characters go
+  // to its end.
+  void type(const std::string& s) {
+    click_at([](int32_t& x, int32_t& y) {
+      x = prop("tx_file", "XPOS") + prop("tx_file", "WIDTH") - 12;
+      y = prop("tx_file", "YPOS") + prop("tx_file", "HEIGHT") / 2;
+    });
+    then([s] { rt_headless_type(RtStr(s)); });
+    wait(static_cast<int>(s.size()) + 2);
+  }
+
+  // Runs the dialog with this script, which must end with the click that
+  // closes it: the dialog returns in the pass after that release, with
+  // every step run. A dialog still open long after the script ends has the
+  // window closed under it, which ends the test.
+  RtStr run(int32_t bOpen, const RtStr& filter) {
+    const int64_t start = rt_headless_frames_presented();
+    int64_t ran = 0;
+    rt_headless_on_dispatch([this, start, &ran](int64_t frames) {
+      const int64_t f = frames - start;
+      if (f >= 1 && f <= static_cast<int64_t>(steps_.size())) {
+        steps_[static_cast<std::size_t>(f - 1)]();
+        ran = f;
+      } else if (f > static_cast<int64_t>(steps_.size()) + 30) {
+        rt_headless_close_window();
+      }
+    });
+    RtStr r = Mivu_filedialog_Str(bOpen, filter);
+    rt_headless_on_dispatch({});
+    EXPECT_EQ(ran, static_cast<int64_t>(steps_.size()));
+    EXPECT_EQ(rt_headless_frames_presented() - start, ran);
+    return r;
+  }
+
+ private:
+  std::vector<std::function<void()>> steps_;
+  int32_t x_ = 0;
+  int32_t y_ = 0;
+};
+
+// Each test runs in a fresh tree, current meanwhile:
+//   a.zant  b.txt  Img.PNG  empty/  sub/c.zant  sub/deeper/
+// with the application's own full-screen dialog beneath the file dialog.
+class FileDialog : public ShowTest {
+ protected:
+  void SetUp() override {
+    ShowTest::SetUp();
+    mivu_text_reset_state();
+    home_ = fs::current_path();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hexquill-fdlg-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    root_ = fs::canonical(templ);
+    spit(root_ / "a.zant", "A");
+    spit(root_ / "b.txt", "B");
+    spit(root_ / "Img.PNG", "I");
+    fs::create_directories(root_ / "empty");
+    fs::create_directories(root_ / "sub" / "deeper");
+    spit(root_ / "sub" / "c.zant", "C");
+    fs::current_path(root_);
+
+    Mivu_pushdialog(0, 0, 640, 480);
+    Mivu_set("", "TEXT", "Hexquill");
+    Mivu_widget("status", "Ready", 0, 0);
+  }
+  void TearDown() override {
+    rt_headless_on_dispatch({});
+    rt_file_close_all();
+    fs::current_path(home_);
+    fs::remove_all(root_);
+    mivu_text_reset_state();
+    ShowTest::TearDown();
+  }
+
+  // The directory text rt_dir_current gives for a directory of the tree.
+  std::string dir(const std::string& rel = "") const {
+    return (rel.empty() ? root_ : root_ / rel).string() + "/";
+  }
+  std::string path(const std::string& rel) const { return (root_ / rel).string(); }
+
+  fs::path home_;
+  fs::path root_;
+};
+
+// ---- open mode ----------------------------------------------------------------------
+
+TEST_F(FileDialog, OpenListsTheDirectoryAndAnswersTheClickedFile) {
+  Script s;
+  s.then([&] {
+    // One dialog of its own, 240 x 240 at the origin, movable, uncaptioned.
+    EXPECT_EQ(mivu_stack.size(), 2);
+    EXPECT_EQ(prop("", "XPOS"), 0);
+    EXPECT_EQ(prop("", "YPOS"), 0);
+    EXPECT_EQ(prop("", "WIDTH"), 240);
+    EXPECT_EQ(prop("", "HEIGHT"), 240);
+    EXPECT_EQ(prop("", "MOVEABLE"), 1);
+    EXPECT_EQ(Mivu_get_Str("", "TEXT"), RtStr(""));
+    // "." is left out; ".." leads every listing. All files for "*.*",
+    // sorted without case. Nothing selected, no name.
+    EXPECT_EQ(text_of("ls_dir"), "|..|empty|sub");
+    EXPECT_EQ(prop("ls_dir", "COUNT"), 3);
+    EXPECT_EQ(text_of("ls_file"), "a.zant|b.txt|Img.PNG");
+    EXPECT_EQ(prop("ls_dir", "SELECT"), -1);
+    EXPECT_EQ(prop("ls_file", "SELECT"), -1);
+    EXPECT_EQ(text_of("tx_file"), "");
+    EXPECT_EQ(Mivu_get_Str("tx_file", "TYPE"), RtStr("TEXT"));
+    // Fixed widths; whole rows plus the margin; one widget per row, the
+    // two buttons side by side.
+    EXPECT_EQ(prop("ls_dir", "WIDTH"), 220);
+    EXPECT_EQ(prop("ls_dir", "HEIGHT"), 68);
+    EXPECT_EQ(prop("ls_file", "WIDTH"), 220);
+    EXPECT_EQ(prop("ls_file", "HEIGHT"), 100);
+    EXPECT_EQ(prop("tx_file", "WIDTH"), 220);
+    EXPECT_EQ(prop("ls_file", "XPOS"), prop("ls_dir", "XPOS"));
+    EXPECT_GT(prop("ls_file", "YPOS"), prop("ls_dir", "YPOS") + 68);
+    EXPECT_GT(prop("tx_file", "YPOS"), prop("ls_file", "YPOS") + 100);
+    EXPECT_GT(prop("bt_ok", "YPOS"), prop("tx_file", "YPOS"));
+    EXPECT_EQ(prop("bt_cancel", "YPOS"), prop("bt_ok", "YPOS"));
+    EXPECT_GT(prop("bt_cancel", "XPOS"), prop("bt_ok", "XPOS"));
+    EXPECT_EQ(Mivu_get_Str("bt_ok", "TEXT"), RtStr("OK"));
+    EXPECT_EQ(Mivu_get_Str("bt_cancel", "TEXT"), RtStr("Cancel"));
+  });
+  s.click_row("ls_file", 1);
+  s.then([] { EXPECT_EQ(text_of("tx_file"), "b.txt"); });
+  s.click("bt_ok");
+  EXPECT_EQ(s.run(1, "*.*"), RtStr(path("b.txt")));
+  EXPECT_EQ(mivu_stack.size(), 1);
+  EXPECT_EQ(rt_dir_current(), RtStr(dir()));
+  EXPECT_EQ(take_debug(), "");
+}
+
+TEST_F(FileDialog, WalksIntoASubdirectoryAndBackUpInPlace) {
+  Script s;
+  // Dragged away first: rebuilds keep the dialog where the user put it.
+  s.then([] { rt_headless_mouse(100, 3, true); });
+  s.then([] { rt_headless_mouse(130, 23, true); });
+  s.then([] { rt_headless_mouse(130, 23, false); });
+  s.then([] {
+    EXPECT_EQ(prop("", "XPOS"), 30);
+    EXPECT_EQ(prop("", "YPOS"), 20);
+  });
+  s.click_row("ls_file", 0);
+  s.click_row("ls_dir", 2);  // sub
+  s.then([&] {
+    EXPECT_EQ(rt_dir_current(), RtStr(dir("sub")));
+    EXPECT_EQ(text_of("ls_dir"), "|..|deeper");
+    EXPECT_EQ(text_of("ls_file"), "c.zant");
+    EXPECT_EQ(text_of("tx_file"), "");  // the clicked name went with the rebuild
+    EXPECT_EQ(prop("ls_dir", "SELECT"), -1);
+    EXPECT_EQ(prop("", "XPOS"), 30);
+    EXPECT_EQ(prop("", "YPOS"), 20);
+    EXPECT_EQ(prop("ls_dir", "XPOS"), 33);
+    EXPECT_EQ(mivu_stack.size(), 2);
+  });
+  s.click_row("ls_dir", 1);  // deeper
+  s.then([&] {
+    EXPECT_EQ(rt_dir_current(), RtStr(dir("sub/deeper")));
+    EXPECT_EQ(text_of("ls_dir"), "|..");
+    EXPECT_EQ(text_of("ls_file"), "");
+  });
+  s.click_row("ls_dir", 0);  // ..
+  s.click_row("ls_dir", 0);  // ..
+  s.then([&] {
+    EXPECT_EQ(rt_dir_current(), RtStr(dir()));
+    EXPECT_EQ(text_of("ls_dir"), "|..|empty|sub");
+    EXPECT_EQ(mivu_stack.size(), 2);
+  });
+  s.click_row("ls_dir", 2);
+  s.click_row("ls_file", 0);
+  s.click("bt_ok");
+  EXPECT_EQ(s.run(1, "*.*"), RtStr(path("sub/c.zant")));
+  // Back where the call started, though it ended in sub.
+  EXPECT_EQ(rt_dir_current(), RtStr(dir()));
+  EXPECT_EQ(mivu_stack.size(), 1);
+}
+
+TEST_F(FileDialog, CancelAnswersNothingAndRestoresTheDirectory) {
+  Script s;
+  s.click_row("ls_dir", 2);
+  s.click_row("ls_dir", 1);
+  s.type("c.zant");
+  s.then([] { EXPECT_EQ(text_of("tx_file"), "c.zant"); });
+  s.click("bt_cancel");
+  EXPECT_EQ(s.run(1, "*.*"), RtStr(""));
+  EXPECT_EQ(rt_dir_current(), RtStr(dir()));
+  EXPECT_EQ(mivu_stack.size(), 1);
+}
+
+TEST_F(FileDialog, OpenTakesTypedNamesOnlyForExistingFiles) {
+  struct Case {
+    const char* typed;
+    const char* want;  // relative to the tree, "" for no answer
+  };
+  const Case cases[] = {
+      {"b.txt", "b.txt"},
+      {"missing.txt", ""},
+      {"sub", ""},  // a directory is no file
+      {"", ""},     // OK on an empty name
+      {"sub/c.zant", "sub/c.zant"},  // taken relative to the listed directory
+  };
+  for (const Case& c : cases) {
+    Script s;
+    if (*c.typed != '\0') s.type(c.typed);
+    s.click("bt_ok");
+    const std::string want = *c.want == '\0' ? "" : path(c.want);
+    EXPECT_EQ(s.run(1, "*.*"), RtStr(want)) << c.typed;
+    EXPECT_EQ(mivu_stack.size(), 1);
+  }
+  EXPECT_FALSE(fs::exists(root_ / "missing.txt"));
+}
+
+// ---- save mode ----------------------------------------------------------------------
+
+TEST_F(FileDialog, SaveAddsTheDefaultExtensionAndCreatesTheFileEmpty) {
+  struct Case {
+    const char* filter;
+    const char* typed;
+    const char* want;  // relative to the tree, "" for no answer
+  };
+  const Case cases[] = {
+      {"*.zant", "out", "out.zant"},
+      {"*.zant", "OUT.ZANT", "OUT.ZANT"},  // no second extension
+      {"*.zant", "notzant", "notzant"},    // only the final characters count
+      {"*.*", "plain", "plain"},
+      {"*.zant", "nodir/x", ""},  // cannot be created
+      {"*.zant", "", ""},
+  };
+  for (const Case& c : cases) {
+    Script s;
+    if (*c.typed != '\0') s.type(c.typed);
+    s.click("bt_ok");
+    const RtStr filter{std::string(c.filter)};
+    if (*c.want == '\0') {
+      EXPECT_EQ(s.run(0, filter), RtStr("")) << c.typed;
+      continue;
+    }
+    EXPECT_EQ(s.run(0, filter), RtStr(path(c.want))) << c.typed;
+    EXPECT_TRUE(fs::is_regular_file(root_ / c.want)) << c.typed;
+    EXPECT_EQ(fs::file_size(root_ / c.want), 0u) << c.typed;
+  }
+  EXPECT_FALSE(fs::exists(root_ / "nodir"));
+  EXPECT_EQ(rt_dir_current(), RtStr(dir()));
+
+  // A second call finds the file and leaves it alone.
+  spit(root_ / "out.zant", "kept");
+  Script again;
+  again.type("out");
+  again.click("bt_ok");
+  EXPECT_EQ(again.run(0, "*.zant"), RtStr(path("out.zant")));
+  EXPECT_EQ(slurp(root_ / "out.zant"), "kept");
+}
+
+TEST_F(FileDialog, SaveListsMatchingFilesAndEditsAClickedName) {
+  Script s;
+  s.then([] {
+    EXPECT_EQ(text_of("ls_dir"), "|..|empty|sub");  // directories whatever the pattern
+    EXPECT_EQ(text_of("ls_file"), "a.zant");
+  });
+  s.click_row("ls_file", 0);
+  s.type("2");
+  s.then([] { EXPECT_EQ(text_of("tx_file"), "a.zant2"); });
+  s.click("bt_ok");
+  EXPECT_EQ(s.run(0, "*.zant"), RtStr(path("a.zant2.zant")));
+  EXPECT_EQ(fs::file_size(root_ / "a.zant2.zant"), 0u);
+  EXPECT_EQ(slurp(root_ / "a.zant"), "A");
+}
+
+TEST_F(FileDialog, SaveLeavesAChannelOfTheCallerOpen) {
+  // The caller writes to channel 1 while it asks for another file.
+  ASSERT_NE(rt_file_open(1, RtStr(path("log.txt")), RT_FILE_WRITE), 0);
+  rt_file_write_line(1, "before");
+  Script s;
+  s.type("new");
+  s.click("bt_ok");
+  EXPECT_EQ(s.run(0, "*.zant"), RtStr(path("new.zant")));
+  EXPECT_EQ(fs::file_size(root_ / "new.zant"), 0u);
+  rt_file_write_line(1, "after");
+  rt_file_close(1);
+  EXPECT_EQ(slurp(root_ / "log.txt"), "before\r\nafter\r\n");
+}
+
+// ---- clicks below the rows and directories that cannot be entered ----------------------
+
+TEST_F(FileDialog, ClickBelowTheDirectoryRowsRelistsOrGoesUp) {
+  Script s;
+  s.click_row("ls_file", 2);
+  s.then([] { EXPECT_EQ(text_of("tx_file"), "Img.PNG"); });
+  // The last entry of the listing is a file: the listed directory itself.
+  s.click_row("ls_dir", 6);
+  s.then([&] {
+    EXPECT_EQ(rt_dir_current(), RtStr(dir()));
+    EXPECT_EQ(text_of("ls_dir"), "|..|empty|sub");
+    EXPECT_EQ(text_of("tx_file"), "");
+    EXPECT_EQ(prop("ls_file", "SELECT"), -1);
+  });
+  // A click below the file rows empties the name again.
+  s.click_row("ls_file", 1);
+  s.click_row("ls_file", 9);
+  s.then([] {
+    EXPECT_EQ(prop("ls_file", "SELECT"), -1);
+    EXPECT_EQ(text_of("tx_file"), "");
+  });
+  s.click_row("ls_dir", 1);  // empty
+  s.then([&] {
+    EXPECT_EQ(rt_dir_current(), RtStr(dir("empty")));
+    EXPECT_EQ(text_of("ls_dir"), "|..");
+    EXPECT_EQ(text_of("ls_file"), "");
+  });
+  // Nothing but "..": below its row is the way up.
+  s.click_row("ls_dir", 4);
+  s.then([&] { EXPECT_EQ(rt_dir_current(), RtStr(dir())); });
+  s.click("bt_cancel");
+  EXPECT_EQ(s.run(1, "*.*"), RtStr(""));
+}
+
+TEST_F(FileDialog, DirectoryThatCannotBeEnteredIsListedAgain) {
+  Script s;
+  s.type("name");
+  // Gone after it was listed: the click cannot enter it.
+  s.then([&] { fs::remove(root_ / "empty"); });
+  s.click_row("ls_dir", 1);
+  s.then([&] {
+    EXPECT_EQ(rt_dir_current(), RtStr(dir()));
+    EXPECT_EQ(text_of("ls_dir"), "|..|sub");
+    EXPECT_EQ(text_of("tx_file"), "");
+    EXPECT_EQ(mivu_stack.size(), 2);
+  });
+  s.click("bt_cancel");
+  EXPECT_EQ(s.run(1, "*.*"), RtStr(""));
+  EXPECT_EQ(take_debug(), "");
+}
+
+TEST_F(FileDialog, UpFromTheRootStaysAtTheRoot) {
+  fs::current_path("/");
+  Script s;
+  s.click_row("ls_dir", 0);
+  s.then([] {
+    EXPECT_EQ(rt_dir_current(), RtStr("/"));
+    EXPECT_EQ(Mivu_getitemtext_Str("ls_dir", 0), RtStr(".."));
+  });
+  s.click("bt_cancel");
+  EXPECT_EQ(s.run(1, "*.zant"), RtStr(""));
+  EXPECT_EQ(rt_dir_current(), RtStr("/"));
+}
+
+// ---- path routines --------------------------------------------------------------------
+
+std::string joined(const RtArray<RtStr>& a) {
+  std::string s;
+  for (const RtStr& p : a) s += (s.empty() ? "" : ",") + p.bytes();
+  return s;
+}
+
+TEST(FileDialogPaths, DirectoryTextSplitsIntoPrefixAndComponents) {
+  struct Case {
+    const char* dir;
+    const char* pre;
+    const char* bread;
+  };
+  const Case cases[] = {
+      {"D:/Work/img/", "D:", "Work,img"},
+      {"//srv/share/d/", "/", "srv,share,d"},
+      {"/home/u/", "", "home,u"},
+      {"~/docs/", "~", "docs"},
+      {"D:/", "D:", ""},
+      {"/", "", ""},
+      {"/a//b/", "", "a,b"},
+  };
+  for (const Case& c : cases) {
+    RtStr pre;
+    RtArray<RtStr> bread;
+    bread.append("stale");
+    mivu_split_dir(RtStr(std::string(c.dir)), pre, bread);
+    EXPECT_EQ(pre, RtStr(std::string(c.pre))) << c.dir;
+    EXPECT_EQ(joined(bread), c.bread) << c.dir;
+  }
+}
+
+TEST(FileDialogPaths, DirectoryClickComposesTheNewPath) {
+  struct Case {
+    const char* listed;
+    const char* clicked;  // ".." goes up
+    const char* want;
+  };
+  const Case cases[] = {
+      {"D:/Work/img/", "..", "D:/Work"},
+      {"D:/Work/img/", "raw", "D:/Work/img/raw"},
+      {"D:/Work/", "..", "D:/"},
+      {"D:/", "..", "D:/"},
+      {"D:/", "Work", "D:/Work"},
+      {"//srv/share/d/", "..", "//srv/share"},
+      {"/home/u/", "..", "/home"},
+      {"/home/u/", "pics", "/home/u/pics"},
+      {"/home/u/", "", "/home/u/"},  // a click below the rows
+      {"/", "..", ""},               // no parent: the change fails
+      {"/", "tmp", "/tmp"},
+      {"~/docs/", "..", "~"},
+  };
+  for (const Case& c : cases) {
+    RtStr pre;
+    RtArray<RtStr> bread;
+    mivu_split_dir(RtStr(std::string(c.listed)), pre, bread);
+    const bool up = std::string(c.clicked) == "..";
+    const RtStr name = up ? RtStr() : RtStr(std::string(c.clicked));
+    EXPECT_EQ(mivu_compose_dir(pre, bread, up ? 1 : 0, name), RtStr(std::string(c.want)))
+        << c.listed << " " << c.clicked;
+  }
+}
+
+TEST(FileDialogPaths, DefaultExtensionLooksAtTheFinalCharactersOnly) {
+  struct Case {
+    const char* name;
+    const char* filter;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"D:/Work/out", "*.zant", "D:/Work/out.zant"},
+      {"D:/Work/OUT.ZANT", "*.zant", "D:/Work/OUT.ZANT"},
+      {"D:/Work/notzant", "*.zant", "D:/Work/notzant"},
+      {"D:/Work/out", "*.*", "D:/Work/out"},
+      {"D:/Work/out", "zant", "D:/Work/out.zant"},  // no ".": the whole pattern
+      {"ant", "*.zant", "ant.zant"},                // shorter than the extension
+      {"a.b.c", "*.b.c", "a.b.c"},                  // after the first "."
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mivu_default_ext(RtStr(std::string(c.name)), RtStr(std::string(c.filter))),
+              RtStr(std::string(c.want)))
+        << c.name << " " << c.filter;
+  }
+}
+
+TEST(FileDialogPaths, ListingDropsTheDotAndNeverComesOutEmpty) {
+  RtArray<RtStr> files;
+  for (const char* f : {".", "..", "img", "a.png", "b.png"}) files.append(RtStr(std::string(f)));
+  RtStr dirs;
+  RtStr items;
+  EXPECT_EQ(mivu_filedialog_items(files, 3 * 65536 + 2, dirs, items), 2);
+  EXPECT_EQ(dirs, RtStr("|..|img"));
+  EXPECT_EQ(items, RtStr("a.png|b.png"));
+  EXPECT_EQ(files.size(), 4);
+
+  // Nothing listed at all: ".." is offered.
+  RtArray<RtStr> none;
+  EXPECT_EQ(mivu_filedialog_items(none, 0, dirs, items), 1);
+  EXPECT_EQ(dirs, RtStr("|.."));
+  EXPECT_EQ(items, RtStr(""));
+  EXPECT_EQ(joined(none), "..");
+
+  // Files only: no directory item.
+  RtArray<RtStr> flat;
+  flat.append("x.zant");
+  EXPECT_EQ(mivu_filedialog_items(flat, 1, dirs, items), 0);
+  EXPECT_EQ(dirs, RtStr(""));
+  EXPECT_EQ(items, RtStr("x.zant"));
+}
+
+// ---- for the eye --------------------------------------------------------------------
+
+TEST_F(FileDialog, OnlyTheDialogIsDrawnAndAFrameIsSavedAsPng) {
+  RtImage shot;
+  Script s;
+  s.click_row("ls_dir", 2);
+  s.click_row("ls_file", 0);
+  s.then([] {
+    // Resting on "deeper": drawn hot.
+    rt_headless_mouse(prop("ls_dir", "XPOS") + 16, prop("ls_dir", "YPOS") + 12);
+  });
+  s.wait(1);
+  s.then([&] { shot = rt_headless_presented(); });
+  s.click("bt_cancel");
+  EXPECT_EQ(s.run(1, "*.*"), RtStr(""));
+  ASSERT_FALSE(shot.empty());
+  // The application's dialog beneath is not drawn, not even dimmed.
+  EXPECT_NE(rt_colour_of_pixel(shot.at(630, 470)), 0xFFFFFF);
+  EXPECT_NE(rt_colour_of_pixel(shot.at(630, 470)), 0x808080);
+
+  const fs::path out(HEXQUILL_TEST_OUTPUT);
+  fs::create_directories(out);
+  const std::string png = (out / "mivu_file_dialog.png").string();
+  ASSERT_TRUE(rt_headless_save_png(shot, RtStr(png)));
+  EXPECT_TRUE(fs::exists(png));
+}
+
+}  // namespace
