@@ -45,12 +45,13 @@ TEST_F(FontTest, BuiltInCellIs8By8) {
 
 // Printable codes, Latin-1 letters included, have ink; control codes (tab
 // among them) and the 127..160 range are blank. Ink is opaque black and
-// stays inside the cell.
+// stays inside the cell, below its top row: the first line of a text field
+// or list sits right under a 1-pixel border.
 TEST_F(FontTest, BuiltInGlyphSet) {
   for (int32_t c = 0; c < 256; ++c) {
     rt_draw_rect(0, 0, 24, 24, 0xFFFFFF);
     rt_print(rt_str_chr(c), 8, 8);
-    const int32_t ink = count(kBlack, 8, 8, 16, 16);
+    const int32_t ink = count(kBlack, 8, 9, 16, 16);
     EXPECT_EQ(count(kWhite, 0, 0, 24, 24), 24 * 24 - ink) << c;
     const bool blank = c <= 32 || (c >= 127 && c <= 160);
     if (blank) {
