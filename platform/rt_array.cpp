@@ -14,16 +14,30 @@ void rt_index_fail(int32_t n, int32_t i, std::source_location where) {
 }
 
 int32_t rt_str_split(const RtStr& s, RtArray<RtStr>& out, const RtStr& delims) {
+  // Splitting into itself would overwrite the text while reading it.
+  for (const RtStr& piece : out) {
+    if (&piece == &s) return rt_str_split(RtStr(s), out, delims);
+  }
   std::array<bool, 256> is_delim{};
   for (const char c : delims.bytes()) is_delim[static_cast<unsigned char>(c)] = true;
-  out.clear();
-  const std::string& b = s.bytes();
+  // The pieces are written into the elements already there, so splitting the
+  // same text every frame allocates nothing.
+  const std::string_view b = s.view();
+  int32_t n = 0;
   std::size_t i = 0;
   while (i < b.size()) {
     while (i < b.size() && is_delim[static_cast<unsigned char>(b[i])]) ++i;
     const std::size_t start = i;
     while (i < b.size() && !is_delim[static_cast<unsigned char>(b[i])]) ++i;
-    if (i > start) out.append(RtStr(b.substr(start, i - start)));
+    if (i > start) {
+      if (n < out.size()) {
+        out[n].bytes().assign(b.substr(start, i - start));
+      } else {
+        out.append(RtStr(std::string(b.substr(start, i - start))));
+      }
+      ++n;
+    }
   }
-  return out.size();
+  out.resize(n);
+  return n;
 }

@@ -89,11 +89,6 @@ void mivu_draw_file(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
 void mivu_handle_file(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
                       int32_t b2);
 void mivu_draw_list(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
-// rt_str_split for routines that split a widget's text on every frame: out is
-// refilled in place, each piece reusing the storage its element already
-// holds, so an idle frame allocates nothing once the array has grown.
-// Elements past the answered count are left over from earlier calls.
-int32_t mivu_split_reuse(const RtStr& s, RtArray<RtStr>& out, const RtStr& delims);
 void mivu_handle_list(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
                       int32_t b2);
 void mivu_draw_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);

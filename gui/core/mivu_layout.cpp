@@ -42,22 +42,7 @@ Visible clip_box(int32_t xpos, int32_t ypos, int32_t dx, int32_t dy, int32_t xcl
 RtArray<RtStr> g_tip_lines;
 
 // Splits at line feeds into g_tip_lines, dropping empty pieces; the count.
-int32_t split_tip_lines(const RtStr& tip) {
-  const std::string_view s = tip.view();
-  int32_t n = 0;
-  std::size_t start = 0;
-  while (start <= s.size()) {
-    std::size_t end = s.find('\n', start);
-    if (end == std::string_view::npos) end = s.size();
-    if (end > start) {
-      if (n == g_tip_lines.size()) g_tip_lines.append(RtStr());
-      g_tip_lines[n].bytes().assign(s.substr(start, end - start));
-      ++n;
-    }
-    start = end + 1;
-  }
-  return n;
-}
+int32_t split_tip_lines(const RtStr& tip) { return rt_str_split(tip, g_tip_lines, "\n"); }
 
 void draw_tooltip(const MIVU_DLG& d, const MIVU_WDG& wdg, int32_t xpos, int32_t ypos, int32_t vpx) {
   constexpr int32_t frame = 1;

@@ -22,22 +22,7 @@ void font_cell(int32_t& tx, int32_t& ty) { rt_font_char_size(tx, ty); }
 // allocates nothing once the array has grown.
 RtArray<RtStr> g_options;
 
-int32_t split_options(const RtStr& text) {
-  const std::string_view s = text.view();
-  int32_t n = 0;
-  std::size_t start = 0;
-  while (start <= s.size()) {
-    std::size_t end = s.find('|', start);
-    if (end == std::string_view::npos) end = s.size();
-    if (end > start) {
-      if (n == g_options.size()) g_options.append(RtStr());
-      g_options[n].bytes().assign(s.substr(start, end - start));
-      ++n;
-    }
-    start = end + 1;
-  }
-  return n;
-}
+int32_t split_options(const RtStr& text) { return rt_str_split(text, g_options, "|"); }
 
 }  // namespace
 

@@ -46,7 +46,7 @@ void mivu_draw_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   int32_t fy = 0;
   rt_font_char_size(fx, fy);
   // COUNT is the creator's; drawing leaves it alone.
-  const int32_t num = mivu_split_reuse(wdg.text_Str, opt_Str, "|");
+  const int32_t num = rt_str_split(wdg.text_Str, opt_Str, "|");
 
   const bool hot = wdg.hover > 0 && wdg.readonly == 0;
   const int32_t c1 = hot ? mivu_vals.col_hover_bright : mivu_vals.col_bright;

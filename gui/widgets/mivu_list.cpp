@@ -15,33 +15,12 @@ int32_t clamp32(int64_t v) { return rt_int(static_cast<double>(v)); }
 
 }  // namespace
 
-// ---- item splitting --------------------------------------------------------
-
-int32_t mivu_split_reuse(const RtStr& s, RtArray<RtStr>& out, const RtStr& delims) {
-  std::array<bool, 256> is_delim{};
-  for (const char c : delims.view()) is_delim[static_cast<unsigned char>(c)] = true;
-  const std::string_view b = s.view();
-  int32_t n = 0;
-  std::size_t i = 0;
-  while (i < b.size()) {
-    while (i < b.size() && is_delim[static_cast<unsigned char>(b[i])]) ++i;
-    const std::size_t start = i;
-    while (i < b.size() && !is_delim[static_cast<unsigned char>(b[i])]) ++i;
-    if (i > start) {
-      if (n == out.size()) out.append(RtStr());
-      out[n].bytes().assign(b.substr(start, i - start));
-      ++n;
-    }
-  }
-  return n;
-}
-
 // ---- creation ----------------------------------------------------------------
 
 void Mivu_list(const RtStr& id_Str, const RtStr& texts_Str, int32_t width, int32_t height) {
   static RtArray<RtStr> opt_Str;
   const RtStr id = mivu_widget_id(id_Str);
-  const int32_t num = mivu_split_reuse(texts_Str, opt_Str, "|");
+  const int32_t num = rt_str_split(texts_Str, opt_Str, "|");
   // Before the creation: a new empty list starts deselected, an existing one
   // is deselected.
   if (num == 0) Mivu_set(id, "SELECT", "-1");
@@ -75,7 +54,7 @@ void mivu_draw_list(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   int32_t tx = 0;
   int32_t ty = 0;
   rt_font_char_size(tx, ty);
-  wdg.count = mivu_split_reuse(wdg.text_Str, opt_Str, "|");
+  wdg.count = rt_str_split(wdg.text_Str, opt_Str, "|");
 
   // Rows above item 0 (a SCROLL the application set below 0) stay empty, and
   // rows past the box's bottom lie outside the widget's viewport.

@@ -21,10 +21,10 @@ RtArray<RtStr> g_captions;
 // entry made of commas only has no caption piece: it counts as a tab with an
 // empty caption, so that tab numbers stay those of the entries.
 int32_t split_captions(const RtStr& text) {
-  const int32_t n = mivu_split_reuse(text, g_entries, "|");
+  const int32_t n = rt_str_split(text, g_entries, "|");
   for (int32_t i = 0; i < n; ++i) {
     if (i == g_captions.size()) g_captions.append(RtStr());
-    if (mivu_split_reuse(g_entries[i], g_parts, ",") > 0) {
+    if (rt_str_split(g_entries[i], g_parts, ",") > 0) {
       g_captions[i].bytes().assign(g_parts[0].view());
     } else {
       g_captions[i].bytes().clear();

@@ -112,6 +112,16 @@ TEST_F(ArrayTest, SplitDropsEmptyPieces) {
     EXPECT_EQ(got, c.pieces) << c.s;
     EXPECT_EQ(n, static_cast<int32_t>(c.pieces.size())) << c.s;
   }
+
+  // More elements than pieces are cut away; splitting an element of the
+  // target array into it reads the text before overwriting it.
+  RtArray<RtStr> out;
+  for (const RtStr& p : {RtStr("1"), RtStr("2"), RtStr("3")}) out.append(p);
+  EXPECT_EQ(rt_str_split("a|b", out, "|"), 2);
+  EXPECT_EQ(out.size(), 2);
+  out[1] = "x,y,z";
+  EXPECT_EQ(rt_str_split(out[1], out, ","), 3);
+  EXPECT_EQ(out[0].bytes() + out[1].bytes() + out[2].bytes(), "xyz");
 }
 
 }  // namespace
