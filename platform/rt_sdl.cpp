@@ -156,7 +156,9 @@ class SdlBackend final : public RtBackend {
     started_ = true;
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (!asked && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) return fail();
-    const Uint32 flags = settings.full_screen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_SHOWN;
+    // Hidden until the renderer exists: a renderer may recreate the window,
+    // and only the final one should ever appear.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | (settings.full_screen ? SDL_WINDOW_FULLSCREEN : 0);
     window_ = SDL_CreateWindow(utf8_of_latin1(settings.project_name.bytes()).c_str(),
                                SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                settings.screen_width, settings.screen_height, flags);
@@ -165,6 +167,7 @@ class SdlBackend final : public RtBackend {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return fail();
     if (!make_texture(settings.screen_width, settings.screen_height)) return fail();
+    SDL_ShowWindow(window_);
     SDL_StartTextInput();
     SDL_ShowCursor(SDL_ENABLE);
     pointer_visible_ = true;

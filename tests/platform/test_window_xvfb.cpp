@@ -202,7 +202,7 @@ TEST_F(WindowTest, WindowAppearsAndAKeyOrClosingItEndsTheProgramWithItsEndRecord
       const int status = program.poll_status();
       ASSERT_EQ(status, -1) << "hexquill ended early: " << read_file(dir_ / "hexquill.log");
       // This run's window only: the last run's may not be gone yet.
-      window = x("xdotool search --all --pid " + std::to_string(program.pid) +
+      window = x("xdotool search --onlyvisible --all --pid " + std::to_string(program.pid) +
                  " --name '^Hexquill$'");
       window = window.substr(0, window.find('\n'));
       if (window.empty()) std::this_thread::sleep_for(50ms);
