@@ -405,10 +405,24 @@ void jpeg_quiet_message(j_common_ptr cinfo, int level) {
 // every coefficient).
 constexpr long kJpegMaxMemory = 512L << 20;
 
-bool jpeg_decode(jpeg_decompress_struct* cinfo, JpegError* err, const uint8_t* data,
-                 std::size_t size, RtImage* img) {
+// libjpeg only warns when a progressive scan repeats, and walks the whole
+// image for every scan, so a small file of many copies of one scan would
+// stall the program for minutes. Real files have a dozen scans or so.
+constexpr int kJpegMaxScans = 500;
+
+void jpeg_scan_guard(j_common_ptr cinfo) {
+  if (cinfo->is_decompressor &&
+      reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kJpegMaxScans) {
+    jpeg_quiet_exit(cinfo);
+  }
+}
+
+bool jpeg_decode(jpeg_decompress_struct* cinfo, JpegError* err, jpeg_progress_mgr* progress,
+                 const uint8_t* data, std::size_t size, RtImage* img) {
   if (setjmp(err->jump)) return false;
   jpeg_create_decompress(cinfo);
+  progress->progress_monitor = jpeg_scan_guard;
+  cinfo->progress = progress;
   cinfo->mem->max_memory_to_use = kJpegMaxMemory;
   jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
   if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
@@ -497,11 +511,12 @@ bool rt_decode_jpeg(const uint8_t* data, std::size_t size, RtImage& out) {
   if (size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) return false;
   jpeg_decompress_struct cinfo{};
   JpegError err{};
+  jpeg_progress_mgr progress{};
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpeg_quiet_exit;
   err.mgr.emit_message = jpeg_quiet_message;
   RtImage img;
-  const bool ok = jpeg_decode(&cinfo, &err, data, size, &img);
+  const bool ok = jpeg_decode(&cinfo, &err, &progress, data, size, &img);
   jpeg_destroy_decompress(&cinfo);
   if (!ok) return false;
   unpack_rows(img, 3);

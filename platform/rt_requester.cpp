@@ -239,7 +239,8 @@ RtStr rt_file_requester(int32_t open, const RtStr& filter) {
   // The path is the first line; choosers end it with a line feed.
   const std::size_t eol = output.find('\n');
   if (eol != std::string::npos) output.resize(eol);
-  if (output.empty()) return "NO_FILE";
-  if (output.size() > RT_REQUESTER_MAX_PATH) output.resize(RT_REQUESTER_MAX_PATH);
+  // A path longer than the answer may hold is refused whole: cut short it
+  // would name another file, or split a character.
+  if (output.empty() || output.size() > RT_REQUESTER_MAX_PATH) return "NO_FILE";
   return RtStr(std::move(output));
 }

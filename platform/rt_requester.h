@@ -7,8 +7,10 @@
 // "*.*" means every file, also names without a dot.
 //
 // Blocks until the chooser closes; no frame is drawn or presented meanwhile.
-// Answers the chosen path (at most 259 bytes, "/" separators as the system
-// gives them), or "NO_FILE" when the user cancels or no chooser exists.
+// Answers the chosen path ("/" separators as the system gives them), or
+// "NO_FILE" when the user cancels, no chooser exists, or the path is longer
+// than 259 bytes (such a path is not a choice: cut short, it would name
+// another file).
 //
 // The environment variable HEXQUILL_FILE_CHOOSER, when set and not empty,
 // names the one chooser to run instead (a path, or a name looked up on PATH);

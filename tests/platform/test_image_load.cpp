@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rt_gfx.h"
@@ -139,6 +141,54 @@ bool write_jpeg(const fs::path& p, int32_t w, int32_t h, int components,
   jpeg_destroy_compress(&c);
   std::fclose(f);
   return true;
+}
+
+// A progressive grey JPEG of w x h pixels, in memory.
+std::vector<uint8_t> progressive_jpeg(int32_t w, int32_t h) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buf, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 1;
+  c.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<uint8_t> row(static_cast<std::size_t>(w));
+  while (c.next_scanline < c.image_height) {
+    for (std::size_t x = 0; x < row.size(); ++x) row[x] = static_cast<uint8_t>(x * 8 + c.next_scanline);
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<uint8_t> out(buf, buf + size);
+  std::free(buf);
+  return out;
+}
+
+// Where each scan of a JPEG lies: from its SOS marker to the next marker.
+std::vector<std::pair<std::size_t, std::size_t>> jpeg_scans(const std::vector<uint8_t>& b) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  std::size_t i = 2;  // after SOI
+  while (i + 4 <= b.size() && b[i] == 0xFF && b[i + 1] != 0xD9) {
+    std::size_t next = i + 2 + (std::size_t{b[i + 2]} << 8 | b[i + 3]);
+    if (b[i + 1] == 0xDA) {
+      // Entropy-coded data: 0xFF is followed by a stuffed 0 or a restart marker.
+      while (next + 1 < b.size() &&
+             !(b[next] == 0xFF && b[next + 1] != 0 && (b[next + 1] < 0xD0 || b[next + 1] > 0xD7))) {
+        ++next;
+      }
+      out.emplace_back(i, next);
+    }
+    i = next;
+  }
+  return out;
 }
 
 int channel(uint32_t p, int i) { return static_cast<int>((p >> (8 * i)) & 0xFF); }
@@ -551,6 +601,44 @@ TEST_F(ImageFiles, DamagedFilesNeverBreakTheDecoders) {
       }
       decode(bytes);
     }
+  }
+}
+
+// libjpeg only warns when a progressive scan repeats, and passes over the
+// whole image for each scan: a small file of thousands of copies of one scan
+// would stall the program. Up to 500 scans load; more are refused, by
+// content, whatever the file's name.
+TEST_F(ImageFiles, ProgressiveJpegOfTooManyScansIsRefused) {
+  const std::vector<uint8_t> jpeg = progressive_jpeg(32, 32);
+  const auto scans = jpeg_scans(jpeg);
+  ASSERT_GE(scans.size(), 2u);
+  const auto [from, to] = scans.back();
+  ASSERT_EQ(to + 2, jpeg.size());  // the last scan ends at EOI
+  auto with_scans = [&](std::size_t total) {
+    std::vector<uint8_t> b(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(to));
+    for (std::size_t n = scans.size(); n < total; ++n) {
+      b.insert(b.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(from),
+               jpeg.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    b.insert(b.end(), {0xFF, 0xD9});
+    return b;
+  };
+  for (const std::size_t total : {scans.size(), std::size_t{500}, std::size_t{501},
+                                  std::size_t{5000}}) {
+    const std::vector<uint8_t> bytes = with_scans(total);
+    ASSERT_EQ(jpeg_scans(bytes).size(), total);
+    write_bytes("scans.png", bytes);
+    rt_sprite_set(3, RtImage(4, 4, 0xFFFFFFFFu));
+    rt_load_sprite("scans.png", 3);
+    const RtImage* img = rt_sprite_image(3);
+    if (total <= 500) {
+      ASSERT_NE(img, nullptr) << total;
+      EXPECT_EQ(img->w, 32);
+    } else {
+      EXPECT_EQ(img, nullptr) << total;
+    }
+    RtImage out(1, 1);
+    EXPECT_EQ(rt_decode_jpeg(bytes.data(), bytes.size(), out), total <= 500) << total;
   }
 }
 

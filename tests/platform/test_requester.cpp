@@ -71,7 +71,7 @@ TEST(Requester, StartsInTheCurrentDirectory) {
   EXPECT_EQ(chooser.args()[1], "--filename=" + here);
 }
 
-TEST(Requester, AnswerIsTheFirstLineCutTo259Bytes) {
+TEST(Requester, AnswerIsTheFirstLineOfAtMost259Bytes) {
   FakeChooser chooser;
   const std::string long_path = "/" + std::string(300, 'a');
   struct Case {
@@ -88,8 +88,11 @@ TEST(Requester, AnswerIsTheFirstLineCutTo259Bytes) {
       {"\n", 0, "NO_FILE"},
       {"", 0, "NO_FILE"},
       {"/x/y.png\n", 5, "NO_FILE"},  // failed
-      {long_path + "\n", 0, long_path.substr(0, 259)},
+      {long_path + "\n", 0, "NO_FILE"},  // too long: refused, not cut
+      {long_path.substr(0, 260) + "\n", 0, "NO_FILE"},
+      {long_path.substr(0, 260), 0, "NO_FILE"},
       {long_path.substr(0, 259) + "\n", 0, long_path.substr(0, 259)},
+      {long_path.substr(0, 259) + "\n/second\n", 0, long_path.substr(0, 259)},
   };
   for (const Case& c : cases) {
     chooser.answer(c.out, c.status);
