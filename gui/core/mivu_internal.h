@@ -164,7 +164,7 @@ RtStr mivu_compose_dir(const RtStr& pre_Str, const RtArray<RtStr>& bread_Str, in
 // extension is "*" or the name already ends in it (letters without case).
 RtStr mivu_default_ext(const RtStr& outfile_Str, const RtStr& filterstr_Str);
 // The item texts of a directory listing (files_Str and n as rt_dir_list left
-// them): "." removed, ".." offered by an empty listing. The number of
-// directory entries left at the front of files_Str.
+// them): "." and every name holding "|" removed, ".." offered by an empty
+// listing. The number of directory entries left at the front of files_Str.
 int32_t mivu_filedialog_items(RtArray<RtStr>& files_Str, int32_t n, RtStr& dirs_Str,
                               RtStr& fileitems_Str);

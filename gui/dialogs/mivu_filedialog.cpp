@@ -58,7 +58,19 @@ RtStr mivu_default_ext(const RtStr& outfile_Str, const RtStr& filterstr_Str) {
 int32_t mivu_filedialog_items(RtArray<RtStr>& files_Str, int32_t n, RtStr& dirs_Str,
                               RtStr& fileitems_Str) {
   int32_t num_dir = n / 65536;
-  const int32_t num_file = rt_mod_int(n, 65536);
+  int32_t num_file = rt_mod_int(n, 65536);
+  // A name holding the item separator would show as two rows and put every
+  // later row out of step with its entry, so such names are not offered.
+  // Before the test for an empty listing, which must never stay empty.
+  for (int32_t i = num_dir + num_file - 1; i >= 0; --i) {
+    if (rt_str_find(files_Str[i], "|", 0) < 0) continue;
+    files_Str.remove(i);
+    if (i < num_dir) {
+      --num_dir;
+    } else {
+      --num_file;
+    }
+  }
   // Always something to click: an empty listing offers the way up.
   if (num_dir == 0 && num_file == 0) {
     files_Str.append("..");
@@ -119,10 +131,13 @@ void build(Listing& l, const RtStr& filterstr_Str) {
 // Changes to the directory a click in "ls_dir" names: ".." the parent, any
 // other row (or a click below the rows) a subdirectory of the listed one.
 void change_dir(const Listing& l) {
-  const int32_t sel = rt_int(Mivu_get("ls_dir", "SELECT"));
+  int32_t sel = rt_int(Mivu_get("ls_dir", "SELECT"));
+  // A row past the listing (rows and entries out of step) counts as a click
+  // below the rows rather than ending the program at the index check.
+  if (sel >= l.files_Str.size()) sel = -1;
   // SELECT -1 looks at the last entry of the whole listing.
   const int32_t up = l.files_Str[sel] == RtStr("..") ? 1 : 0;
-  const RtStr name_Str = up != 0 ? RtStr() : Mivu_getitemtext_Str("ls_dir", sel);
+  const RtStr name_Str = up != 0 || sel < 0 ? RtStr() : Mivu_getitemtext_Str("ls_dir", sel);
   // A directory that cannot be entered is simply listed again.
   rt_dir_change(mivu_compose_dir(l.pre_Str, l.bread_Str, up, name_Str));
 }
@@ -143,9 +158,10 @@ RtStr accept(int32_t bOpen, const RtStr& filterstr_Str) {
   outfile_Str = mivu_default_ext(outfile_Str, filterstr_Str);
   if (rt_file_exists(outfile_Str) != 0) return outfile_Str;
   // Created empty on a free channel, so that a channel the caller holds
-  // open stays untouched.
+  // open stays untouched. Appending never truncates: a file that exists but
+  // cannot be read (so it did not count as existing) keeps its bytes.
   const int32_t channel = rt_file_free_channel();
-  if (channel < 0 || rt_file_open(channel, outfile_Str, RT_FILE_WRITE) == 0) return RtStr();
+  if (channel < 0 || rt_file_open(channel, outfile_Str, RT_FILE_APPEND) == 0) return RtStr();
   rt_file_close(channel);
   return outfile_Str;
 }

@@ -132,12 +132,15 @@ int32_t mivu_popup_combo(int32_t x, int32_t y, int32_t w, int32_t h, const RtStr
   // has already happened and must not close it.
   int32_t down = 0;
   for (;;) {
-    Mvshow(0);
+    // Read before the pass: the state changes only at presentations, so the
+    // pass sees the same, except that a colour item's picker runs inside it
+    // and leaves the pointer up on its own buttons, outside this dialog.
     int32_t mx = 0;
     int32_t my = 0;
     int32_t left = 0;
     int32_t right = 0;
     rt_mouse_state(mx, my, left, right);
+    Mvshow(0);
     if (left != 0) {
       down = 1;
     } else if (down != 0) {

@@ -4,6 +4,7 @@
 // engine: drawing, the text's height, the character under the pointer and
 // the caret's moves up and down.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "mivu.h"
@@ -15,8 +16,10 @@ namespace {
 // One set for all fields of all dialogs: the first field that polls in a
 // frame sets it for the others.
 
-int32_t st_lasttime = 0;  // whole milliseconds of the last key poll
-int32_t st_lastkey = 0;   // key recorded at that poll, 0 for none
+// Whole milliseconds of the last key poll, kept as a double: an int32 would
+// saturate after 24.8 days of uptime and the repeat gate would never hold.
+double st_lasttime = 0;
+int32_t st_lastkey = 0;  // key recorded at that poll, 0 for none
 
 constexpr double kRepeatMs = 150;
 
@@ -99,7 +102,7 @@ void poll_keys(MIVU_WDG& w, int32_t ty, int32_t lastkey, Keys& k, RtStr& a_Str) 
     k.ykey = -1;
   }
   st_lastkey = lastkey;
-  st_lasttime = rt_int(rt_time_ms());
+  st_lasttime = std::trunc(rt_time_ms());
 }
 
 // ---- editing ---------------------------------------------------------------------

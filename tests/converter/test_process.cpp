@@ -360,6 +360,79 @@ TEST_F(Process, AnImageThatCannotBeDecodedEndsTheRun) {
   EXPECT_EQ(status_.back(), "Loading : bad.png");
 }
 
+TEST_F(Process, NoChannelNoSpriteSlotOrAnOutputPathThatCannotBeOpened) {
+  copy_in("pngsuite/s05n3p02.png", "a.png");
+  add_entry("a.png");
+  wait_for_entries(1);
+  // Done while the overwrite question is up, so that the save dialog, which
+  // creates the file, still has what it needs.
+  const auto while_asked = [this](const std::string& what, std::function<void()> fn) {
+    wait_until("the question, then " + what, [fn] {
+      if (!message_box_up()) return false;
+      fn();
+      return true;
+    });
+  };
+
+  // Every file channel in use: "Yes" deletes the old file and the run ends
+  // without a word.
+  click("process");
+  file_dialog_ok("full");
+  while_asked("every channel taken", [this] {
+    for (int32_t ch = 0; ch < 8; ++ch) {
+      const std::string name = "ch" + std::to_string(ch) + ".txt";
+      ASSERT_NE(rt_file_open(ch, RtStr(path(name).string()), RT_FILE_WRITE), 0);
+    }
+  });
+  answer("bt_yes");
+  back_in_main_window();
+  then("the channels given back", [this] {
+    EXPECT_FALSE(exists("full.zant"));
+    for (int32_t ch = 0; ch < 8; ++ch) rt_file_close(ch);
+  });
+
+  // Every sprite slot taken: the output file is opened, then closed again.
+  click("process");
+  file_dialog_ok("slots");
+  std::vector<int32_t> taken;
+  while_asked("every slot taken", [&taken] {
+    for (int32_t s = rt_sprite_free_slot(); s >= 0; s = rt_sprite_free_slot()) {
+      rt_sprite_set(s, RtImage(1, 1, 0xFF000000u));
+      taken.push_back(s);
+    }
+  });
+  answer("bt_yes");
+  answer();
+  back_in_main_window();
+  then("the slots given back", [&taken] {
+    EXPECT_EQ(rt_file_free_channel(), 0);
+    for (const int32_t s : taken) rt_sprite_set(s, RtImage());
+  });
+
+  // The output path turned into a directory: it cannot be opened.
+  click("process");
+  file_dialog_ok("dir");
+  while_asked("the file replaced by a directory", [this] {
+    std::filesystem::remove(path("dir.zant"));
+    std::filesystem::create_directory(path("dir.zant"));
+  });
+  answer("bt_yes");
+  answer();
+  back_in_main_window();
+  then("the channel is free", [] { EXPECT_EQ(rt_file_free_channel(), 0); });
+  EXPECT_EQ(run_program(), 0);
+
+  EXPECT_GT(taken.size(), 65000u);
+  const std::string dir_path = std::filesystem::canonical(dir_).string() + "/dir.zant";
+  EXPECT_EQ(message_texts(), Strings({kOverwrite, kOverwrite, "Unable to get a sprite handle",
+                                      kOverwrite, "Unable to open " + dir_path}));
+  EXPECT_TRUE(exists("slots.zant"));
+  EXPECT_EQ(read_file("slots.zant"), "");
+  EXPECT_TRUE(std::filesystem::is_directory(path("dir.zant")));
+  EXPECT_FALSE(status_seen("Loading : a.png"));
+  EXPECT_FALSE(status_seen("Finished"));
+}
+
 // ---- refusals ----
 
 TEST_F(Process, CancellingOrRefusingLeavesTheFilesAsTheyWere) {

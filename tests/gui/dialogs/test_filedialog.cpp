@@ -1,8 +1,13 @@
 // The file dialog, driven by a scripted user in a temporary directory tree:
 // picking, typing, cancelling, walking the tree, the save mode's default
-// extension and created file, clicks below the rows, a directory that cannot
-// be entered; and the path routines it is built on, with drive, network and
-// home paths that this system never reports itself.
+// extension and created file (never at the cost of an unreadable file's
+// bytes), clicks below the rows, names holding the item separator, a
+// directory that cannot be entered; and the path routines it is built on,
+// with drive, network and home paths that this system never reports itself.
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +107,31 @@ class Script {
   std::vector<std::function<void()>> steps_;
   int32_t x_ = 0;
   int32_t y_ = 0;
+};
+
+// Takes from this thread the power to pass over permission bits, which root
+// has, so that a file's mode holds for root too; gives it back when it goes.
+class OwnerBitsOnly {
+ public:
+  OwnerBitsOnly() {
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
+    if (!ok_) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    ok_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~OwnerBitsOnly() {
+    if (ok_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  OwnerBitsOnly(const OwnerBitsOnly&) = delete;
+  OwnerBitsOnly& operator=(const OwnerBitsOnly&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool ok_ = false;
 };
 
 // Each test runs in a fresh tree, current meanwhile:
@@ -317,6 +347,37 @@ TEST_F(FileDialog, SaveAddsTheDefaultExtensionAndCreatesTheFileEmpty) {
   EXPECT_EQ(slurp(root_ / "out.zant"), "kept");
 }
 
+TEST_F(FileDialog, SaveNeverEmptiesAFileItCannotRead) {
+  // Such a file does not count as existing, so the dialog goes on to create
+  // it: that must not cost its bytes.
+  struct Case {
+    const char* name;
+    fs::perms mode;
+    bool answered;  // the dialog answers the path
+  };
+  const Case cases[] = {
+      {"wonly", fs::perms::owner_write, true},  // opens for writing as it is
+      {"locked", fs::perms::none, false},       // cannot be opened at all
+  };
+  for (const Case& c : cases) {
+    const std::string file = std::string(c.name) + ".zant";
+    spit(root_ / file, "precious");
+    fs::permissions(root_ / file, c.mode);
+    RtStr got;
+    {
+      OwnerBitsOnly owner_bits;
+      if (!owner_bits.ok()) GTEST_SKIP() << "permission bits cannot be made to hold";
+      ASSERT_EQ(rt_file_exists(RtStr(path(file))), 0) << c.name;
+      Script s;
+      s.type(c.name);
+      s.click("bt_ok");
+      got = s.run(0, "*.zant");
+    }
+    EXPECT_EQ(got, RtStr(c.answered ? path(file) : std::string())) << c.name;
+    EXPECT_EQ(slurp(root_ / file), "precious") << c.name;
+  }
+}
+
 TEST_F(FileDialog, SaveListsMatchingFilesAndEditsAClickedName) {
   Script s;
   s.then([] {
@@ -378,6 +439,69 @@ TEST_F(FileDialog, ClickBelowTheDirectoryRowsRelistsOrGoesUp) {
   s.then([&] { EXPECT_EQ(rt_dir_current(), RtStr(dir())); });
   s.click("bt_cancel");
   EXPECT_EQ(s.run(1, "*.*"), RtStr(""));
+}
+
+TEST_F(FileDialog, NamesHoldingTheItemSeparatorAreLeftOut) {
+  // Each would show as two rows and put every later row out of step with
+  // the listing.
+  fs::create_directories(root_ / "a|b");
+  fs::create_directories(root_ / "only" / "a|b");
+  spit(root_ / "x|y.zant", "X");
+
+  // Every directory row, and one below them (the listing ends in a file:
+  // the listed directory itself).
+  const std::string want_dir[] = {root_.parent_path().string() + "/", dir("empty"), dir("only"),
+                                  dir("sub"), dir()};
+  for (int32_t r = 0; r < 5; ++r) {
+    Script s;
+    s.then([] {
+      EXPECT_EQ(text_of("ls_dir"), "|..|empty|only|sub");
+      EXPECT_EQ(text_of("ls_file"), "a.zant|b.txt|Img.PNG");
+    });
+    s.click_row("ls_dir", r);
+    s.then([&, r] { EXPECT_EQ(rt_dir_current(), RtStr(want_dir[r])) << r; });
+    s.click("bt_cancel");
+    EXPECT_EQ(s.run(1, "*.*"), RtStr("")) << r;
+  }
+
+  // Every file row, and one below them.
+  Script files;
+  const char* const want_name[] = {"a.zant", "b.txt", "Img.PNG", ""};
+  for (int32_t r = 0; r < 4; ++r) {
+    files.click_row("ls_file", r);
+    files.then([&, r] { EXPECT_EQ(text_of("tx_file"), want_name[r]) << r; });
+  }
+  files.click_row("ls_file", 1);
+  files.click("bt_ok");
+  EXPECT_EQ(files.run(1, "*.*"), RtStr(path("b.txt")));
+
+  // Started in a directory holding nothing else: only "..", and a click
+  // where the second name would have been goes up.
+  fs::current_path(root_ / "only");
+  Script only;
+  only.then([] { EXPECT_EQ(text_of("ls_dir"), "|.."); });
+  only.click_row("ls_dir", 2);
+  only.then([&] { EXPECT_EQ(rt_dir_current(), RtStr(dir())); });
+  only.click("bt_cancel");
+  RtStr answer("unset");
+  EXPECT_EQ(program_end_code([&] { answer = only.run(1, "*.*"); }), kNoProgramEnd);
+  EXPECT_EQ(answer, RtStr(""));
+  EXPECT_EQ(rt_dir_current(), RtStr(dir("only")));
+}
+
+TEST_F(FileDialog, RowPastTheListingCountsAsAClickBelowTheRows) {
+  Script s;
+  // Rows out of step with the six entries of the listing.
+  s.then([] { Mivu_set("ls_dir", "TEXT", "..|empty|sub|d3|d4|d5|d6|d7"); });
+  s.click_row("ls_dir", 6);
+  s.then([&] {
+    EXPECT_EQ(rt_dir_current(), RtStr(dir()));
+    EXPECT_EQ(text_of("ls_dir"), "|..|empty|sub");
+  });
+  s.click("bt_cancel");
+  RtStr answer("unset");
+  EXPECT_EQ(program_end_code([&] { answer = s.run(1, "*.*"); }), kNoProgramEnd);
+  EXPECT_EQ(answer, RtStr(""));
 }
 
 TEST_F(FileDialog, DirectoryThatCannotBeEnteredIsListedAgain) {
@@ -512,6 +636,23 @@ TEST(FileDialogPaths, ListingDropsTheDotAndNeverComesOutEmpty) {
   EXPECT_EQ(dirs, RtStr("|.."));
   EXPECT_EQ(items, RtStr(""));
   EXPECT_EQ(joined(none), "..");
+
+  // Names holding "|" are dropped from the entries too; a listing of only
+  // such names still offers "..".
+  RtArray<RtStr> piped;
+  for (const char* f : {".", "..", "a|b", "img", "x|y.png", "b.png"})
+    piped.append(RtStr(std::string(f)));
+  EXPECT_EQ(mivu_filedialog_items(piped, 4 * 65536 + 2, dirs, items), 2);
+  EXPECT_EQ(dirs, RtStr("|..|img"));
+  EXPECT_EQ(items, RtStr("b.png"));
+  EXPECT_EQ(joined(piped), "..,img,b.png");
+  RtArray<RtStr> all_piped;
+  all_piped.append("a|b");
+  all_piped.append("x|y.png");
+  EXPECT_EQ(mivu_filedialog_items(all_piped, 65536 + 1, dirs, items), 1);
+  EXPECT_EQ(dirs, RtStr("|.."));
+  EXPECT_EQ(items, RtStr(""));
+  EXPECT_EQ(joined(all_piped), "..");
 
   // Files only: no directory item.
   RtArray<RtStr> flat;

@@ -1,8 +1,9 @@
 // The combo box: creation through the list rules, the request its release
 // posts, its face, arrow and shown item, and the drop-down run from the show
 // engine: a choice by a scripted click, closing by a release outside, the
-// gaps, a colour item's picker, a list too tall for its room, the screen's
-// right edge, and the combo closed and open saved for a person to look at.
+// gaps, a colour item's picker (a double, and the real one), a list too tall
+// for its room, the screen's right edge, and the combo closed and open saved
+// for a person to look at.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -462,6 +463,39 @@ TEST_F(ComboBox, ColourItemRunsThePickerBeforeTheChoiceReturns) {
   EXPECT_EQ(Mivu_get_Str("cb", "TEXT"), RtStr("SPR_C255|SPR_C65280"));
   EXPECT_EQ(prop("cb", "SELECT"), 1);
   EXPECT_EQ(prop("cb", "CLICKED"), 1);
+  EXPECT_EQ(mivu_stack.size(), 1);
+}
+
+TEST_F(ComboBox, ColourItemKeepsItsChoiceThroughTheRealPicker) {
+  // The picker leaves the pointer up on its OK button, far outside the
+  // drop-down: the drop-down must not take that for a release outside it.
+  Mivu_combo("cb", "SPR_C255|SPR_C65280", 0, 0);
+  const auto click = click_item("b1", 1);
+  int64_t picker_at = 0;
+  int32_t ok_x = 0;
+  int32_t ok_y = 0;
+  int32_t drop_x = 0, drop_y = 0, drop_w = 0, drop_h = 0;
+  release_over(kX + 30, kY + 8, [&](int64_t f) {
+    click(f);
+    if (f == 1) {
+      drop_x = prop("", "XPOS");
+      drop_y = prop("", "YPOS");
+      drop_w = prop("", "WIDTH");
+      drop_h = prop("", "HEIGHT");
+    }
+    if (picker_at == 0 && Mivu_get_Str("", "TEXT") == RtStr("Color Picker")) {
+      picker_at = f;
+      ok_x = prop("bt_ok", "XPOS") + prop("bt_ok", "WIDTH") / 2;
+      ok_y = prop("bt_ok", "YPOS") + prop("bt_ok", "HEIGHT") / 2;
+      mouse(ok_x, ok_y, true);
+    }
+    if (picker_at != 0 && f == picker_at + 1) mouse(ok_x, ok_y, false);
+  });
+  EXPECT_EQ(picker_at, 3);  // the pass of the release on b1
+  EXPECT_EQ(rt_boxes_overlap(drop_x, drop_y, drop_w, drop_h, ok_x, ok_y, 1, 1), 0);
+  EXPECT_EQ(prop("cb", "SELECT"), 1);
+  EXPECT_EQ(prop("cb", "CLICKED"), 1);
+  EXPECT_EQ(Mivu_get_Str("cb", "TEXT"), RtStr("SPR_C255|SPR_C65280"));
   EXPECT_EQ(mivu_stack.size(), 1);
 }
 

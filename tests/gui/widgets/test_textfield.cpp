@@ -487,4 +487,51 @@ TEST_F(TextField, TallTextScrollsOneLinePerActionAndWrapsNarrower) {
   EXPECT_EQ(rec("t").smax, 8);
 }
 
+TEST_F(TextField, ScrolledFieldShowsAndPointsFromItsFirstVisibleLine) {
+  // Ten lines in a box of 40 (smax 6) at SCROLL 2: line 2, from index 4, is
+  // the first visible row; only it is four characters long.
+  Mivu_text("t", "0\n1\n2222\n3\n4\n5\n6\n7\n8\n9", 100, 40);
+  Mivu_set("t", "SCROLL", "2");
+  mouse(300, 250);
+  pass();
+  ASSERT_EQ(rec("t").smax, 6);
+  // The fourth cell of each visible row: inked in the first row only.
+  const int32_t cell4 = kFieldX + 4 + 8 * 3;
+  EXPECT_GT(8 * 8 - count_colour(cell4, kFieldY, 8, 8, 0xFFFFFF), 0);
+  for (int32_t row = 1; row < 4; ++row)
+    EXPECT_EQ(count_colour(cell4, kFieldY + 8 * row, 8, 8, 0xFFFFFF), 8 * 8) << row;
+
+  // Press and release on the first visible row: the pointer's line counts
+  // from SCROLL.
+  mouse(x_of(0), kFieldY + 4, true);
+  pass();
+  mouse(x_of(0), kFieldY + 4, false);
+  pass();
+  EXPECT_EQ(Mivu_get_Str("", "FOCUS"), RtStr("t"));
+  EXPECT_EQ(prop("t", "SELSTART"), 4);
+  EXPECT_EQ(prop("t", "SELEND"), 4);
+  EXPECT_EQ(prop("t", "SCROLL"), 2);
+
+  // A press on the bar's column right of the text area (x 88 and on; the
+  // bar is 20 wide from x 80) drags the bar: SCROLL 20 * 6 / (40 - 6) = 3.
+  // The input routine leaves the selection alone...
+  mouse(kFieldX + 94, kFieldY + 20, true);
+  mivu_handle_text(mivu_current_dialog(), rec("t"), 94, 20, -1, 0);
+  EXPECT_EQ(Mivu_get_Str("", "FOCUS"), RtStr("SBt"));
+  EXPECT_EQ(prop("t", "SCROLL"), 3);
+  EXPECT_EQ(prop("t", "SELSTART"), 4);
+  EXPECT_EQ(prop("t", "SELEND"), 4);
+  // ...and the layout of the pass clears it: the field lost the focus.
+  pass();
+  EXPECT_EQ(Mivu_get_Str("", "FOCUS"), RtStr("SBt"));
+  EXPECT_EQ(prop("t", "SCROLL"), 3);
+  EXPECT_EQ(prop("t", "SELSTART"), -1);
+  EXPECT_EQ(prop("t", "SELEND"), -1);
+  mouse(kFieldX + 94, kFieldY + 20, false);
+  pass();
+  EXPECT_EQ(Mivu_get_Str("", "FOCUS"), RtStr(""));
+  EXPECT_EQ(prop("t", "SELSTART"), -1);
+  EXPECT_EQ(prop("t", "SELEND"), -1);
+}
+
 }  // namespace
