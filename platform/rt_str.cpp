@@ -21,6 +21,18 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 unsigned char at(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
+// Steps over a '+' or '-' at i, if there is one: true for '-'.
+bool take_sign(std::string_view s, std::size_t& i) {
+  if (i >= s.size() || (s[i] != '+' && s[i] != '-')) return false;
+  return s[i++] == '-';
+}
+
+// Where both number readers start: white space, then an optional sign.
+bool skip_space_and_sign(std::string_view s, std::size_t& i) {
+  while (i < s.size() && is_space(at(s, i))) ++i;
+  return take_sign(s, i);
+}
+
 // Appends the decimal text of n without a temporary string.
 void append_int(std::string& out, int32_t n) {
   std::array<char, 16> buf{};
@@ -91,12 +103,7 @@ RtStr rt_str_from_float(double v) {
 int32_t rt_str_to_int(const RtStr& text) {
   const std::string_view s = text.view();
   std::size_t i = 0;
-  while (i < s.size() && is_space(at(s, i))) ++i;
-  bool neg = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    neg = s[i] == '-';
-    ++i;
-  }
+  const bool neg = skip_space_and_sign(s, i);
   // Accumulate the magnitude in 64 bits and stop growing once past the
   // 32-bit range, so any number of digits saturates instead of overflowing.
   const int64_t limit = neg ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
@@ -111,12 +118,7 @@ int32_t rt_str_to_int(const RtStr& text) {
 double rt_str_to_float(const RtStr& text) {
   const std::string_view s = text.view();
   std::size_t i = 0;
-  while (i < s.size() && is_space(at(s, i))) ++i;
-  bool neg = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    neg = s[i] == '-';
-    ++i;
-  }
+  const bool neg = skip_space_and_sign(s, i);
   const std::size_t start = i;
   // Mantissa: digits with an optional point; at least one digit somewhere.
   std::size_t int_digits = 0;    // significant digits before the point
@@ -141,11 +143,7 @@ double rt_str_to_float(const RtStr& text) {
   int64_t exp10 = 0;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     std::size_t j = i + 1;
-    bool eneg = false;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) {
-      eneg = s[j] == '-';
-      ++j;
-    }
+    const bool eneg = take_sign(s, j);
     if (j < s.size() && is_digit(at(s, j))) {
       for (; j < s.size() && is_digit(at(s, j)); ++j) {
         if (exp10 < 100000) exp10 = exp10 * 10 + (at(s, j) - '0');

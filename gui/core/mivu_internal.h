@@ -62,6 +62,13 @@ int32_t mivu_layout_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t x, int32_t 
 // "" would address the dialog itself.
 RtStr mivu_widget_id(const RtStr& id_Str);
 
+// ---- caption codes -----------------------------------------------------------
+
+// The number after the five bytes of a caption code ("SPR_B" a sprite slot,
+// "SPR_C" a colour) that buttons and combo items show, read like any decimal
+// text (no digits: 0).
+int32_t mivu_caption_number(const RtStr& text_Str);
+
 // ---- dispatch ----------------------------------------------------------------
 
 // Draws one widget by its TYPE inside the viewport of its visible part; its

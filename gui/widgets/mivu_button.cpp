@@ -19,16 +19,15 @@ Caption caption_kind(const RtStr& text) {
   return Caption::kText;
 }
 
-// The number after the five code bytes, read like any decimal text (no digits:
-// 0). The scratch text keeps its capacity, so drawing a long code every frame
+}  // namespace
+
+// The scratch text keeps its capacity, so drawing a long code every frame
 // allocates nothing after the first time.
-int32_t caption_number(const RtStr& text) {
+int32_t mivu_caption_number(const RtStr& text_Str) {
   static RtStr scratch;
-  scratch.bytes().assign(text.view().substr(std::min<std::size_t>(5, text.view().size())));
+  scratch.bytes().assign(text_Str.view().substr(std::min<std::size_t>(5, text_Str.view().size())));
   return rt_str_to_int(scratch);
 }
-
-}  // namespace
 
 // ---- creation --------------------------------------------------------------------
 
@@ -45,7 +44,7 @@ void Mivu_button(const RtStr& id_Str, const RtStr& caption_Str, int32_t width, i
       case Caption::kSprite: {
         int32_t sx = 0;
         int32_t sy = 0;
-        rt_sprite_size(caption_number(caption_Str), sx, sy);
+        rt_sprite_size(mivu_caption_number(caption_Str), sx, sy);
         if (width == 0) Mivu_set(id, "WIDTH", rt_str_from_int(sx + 4));
         if (height == 0) Mivu_set(id, "HEIGHT", rt_str_from_int(sy + 4));
         break;
@@ -106,10 +105,10 @@ void mivu_draw_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   if (wdg.hover == 0) rt_set_alpha_mode(-0.8);
   switch (caption_kind(wdg.text_Str)) {
     case Caption::kSprite:
-      rt_draw_sprite_sized(caption_number(wdg.text_Str), x + 1, y + 1, w - 2, h - 2);
+      rt_draw_sprite_sized(mivu_caption_number(wdg.text_Str), x + 1, y + 1, w - 2, h - 2);
       break;
     case Caption::kColour:
-      rt_draw_rect(x, y, w, h, caption_number(wdg.text_Str));
+      rt_draw_rect(x, y, w, h, mivu_caption_number(wdg.text_Str));
       break;
     case Caption::kText: {
       int32_t tx = 0;

@@ -12,14 +12,6 @@ namespace {
 
 int32_t clamp32(int64_t v) { return rt_int(static_cast<double>(v)); }
 
-// The number after an item's five code bytes ("SPR_B" / "SPR_C"). The
-// scratch text keeps its capacity, so an idle frame allocates nothing.
-int32_t code_number(const RtStr& item) {
-  static RtStr scratch;
-  scratch.bytes().assign(item.view().substr(std::min<std::size_t>(5, item.view().size())));
-  return rt_str_to_int(scratch);
-}
-
 }  // namespace
 
 // ---- creation ----------------------------------------------------------------
@@ -82,9 +74,9 @@ void mivu_draw_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   const RtStr& a = wdg.select >= 0 && wdg.select < num ? opt_Str[wdg.select] : kNone;
   const std::string_view v = a.view();
   if (v.starts_with("SPR_B")) {
-    rt_draw_sprite_sized(code_number(a), x + 1, y + 1, cw - 2, ch - 2);
+    rt_draw_sprite_sized(mivu_caption_number(a), x + 1, y + 1, cw - 2, ch - 2);
   } else if (v.starts_with("SPR_C")) {
-    rt_draw_rect(x, y, cw, ch, code_number(a));
+    rt_draw_rect(x, y, cw, ch, mivu_caption_number(a));
   } else {
     // Centred in the content box's width, counted from the widget's edge.
     Mivu_print(a, (cw - Mivu_textwidth(a)) / 2, (wdg.height - fy) / 2 + ytop, 0);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "mivu.h"
 #include "mivu_internal.h"
@@ -70,4 +72,13 @@ inline int32_t count_colour(int32_t x0, int32_t y0, int32_t w, int32_t h, int32_
     for (int32_t x = x0; x < x0 + w; ++x)
       if (frame_colour(x, y) == colour) ++n;
   return n;
+}
+
+// Saves an image as a PNG a person may look at, in the test output folder.
+inline void save_for_a_person(const RtImage& image, const std::string& name) {
+  const std::filesystem::path dir(HEXQUILL_TEST_OUTPUT);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / name).string();
+  ASSERT_TRUE(rt_headless_save_png(image, RtStr(path)));
+  EXPECT_TRUE(std::filesystem::exists(path));
 }

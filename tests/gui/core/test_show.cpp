@@ -1,7 +1,7 @@
 // The show engine: button edges, moving and resizing, the dialog's scroll
 // bar, dimming, popup requests, property links, and one busy dialog saved
 // for a person to look at.
-#include <filesystem>
+#include <string>
 
 #include "gui/core/test_show_support.h"
 
@@ -321,18 +321,6 @@ TEST_F(ShowEngine, PropertyLinksCopyIntoTheTopDialogOncePerCall) {
 
 // ---- popup requests ---------------------------------------------------------------------
 
-struct PopupLog {
-  int calls = 0;
-  int32_t colour = 0;
-  RtStr text;
-  int32_t x = 0, y = 0, w = 0, h = 0;
-  int32_t answer = -1;
-};
-PopupLog& popup_log() {
-  static PopupLog log;
-  return log;
-}
-
 TEST_F(ShowEngine, ColourRequestRewritesTheCaptionAndAlwaysClicks) {
   Mivu_pushdialog(0, 0, 300, 300);
   block("poster", 20, 20);
@@ -355,12 +343,9 @@ TEST_F(ShowEngine, ColourRequestRewritesTheCaptionAndAlwaysClicks) {
   EXPECT_EQ(mivu_current_dialog().kick, 0);
 
   popup_log() = PopupLog{};
+  popup_log().answer = 291;
   MivuPopupTargets t;
-  t.colorpicker = [](int32_t c) {
-    ++popup_log().calls;
-    popup_log().colour = c;
-    return 291;
-  };
+  t.colorpicker = logged_colorpicker;
   mivu_set_popup_targets(t);
   Mivu_set("col", "CLICKED", "0");
   Mivu_set("col", "TEXT", "SPR_C12abc");
@@ -404,16 +389,7 @@ TEST_F(ShowEngine, TextRequestReplacesTheTextWithoutClicking) {
 
 TEST_F(ShowEngine, DropDownOpensOverTheComboClampedToTheScreen) {
   MivuPopupTargets t;
-  t.combo = [](int32_t x, int32_t y, int32_t w, int32_t h, const RtStr& texts) {
-    PopupLog& l = popup_log();
-    ++l.calls;
-    l.x = x;
-    l.y = y;
-    l.w = w;
-    l.h = h;
-    l.text = texts;
-    return l.answer;
-  };
+  t.combo = logged_combo;
   struct Case {
     int32_t dialog_x, dialog_w, want_x;
   };
@@ -539,11 +515,7 @@ TEST_F(ShowEngine, BusyDialogFrameIsSavedAsPng) {
   EXPECT_EQ(prop("tip", "HOVER"), 1);
   EXPECT_EQ(frame_colour(tx, prop("tip", "YPOS") - 1), 0x808080);
 
-  const std::filesystem::path dir(HEXQUILL_TEST_OUTPUT);
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "mivu_busy_dialog.png").string();
-  ASSERT_TRUE(rt_headless_save_png(rt_frame(), RtStr(path)));
-  EXPECT_TRUE(std::filesystem::exists(path));
+  save_for_a_person(rt_frame(), "mivu_busy_dialog.png");
 }
 
 }  // namespace

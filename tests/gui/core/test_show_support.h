@@ -1,7 +1,9 @@
-// Shared set-up of the widget, layout, show and scroll bar tests: the show
-// engine's shared pointer state reset, the popup targets back at the
+// Shared set-up of the widget, layout, show, scroll bar and dialog tests: the
+// show engine's shared pointer state reset, the popup targets back at the
 // toolkit's own, and a user widget kind that records its input calls and
-// fills its box when drawn, so that tests see where the layout put it.
+// fills its box when drawn, so that tests see where the layout put it; with
+// the helpers popup tests share (widget centres, a popup's box, logged
+// popup targets).
 #pragma once
 
 #include <functional>
@@ -91,6 +93,66 @@ inline void block(const char* id, int32_t w, int32_t h) {
   Mivu_user(i, "block", w, h);
   Mivu_set(i, "WIDTH", rt_str_from_int(w));
   Mivu_set(i, "HEIGHT", rt_str_from_int(h));
+}
+
+// Centre of a widget of the current dialog, as last laid out.
+inline void centre_of(const char* id, int32_t& x, int32_t& y) {
+  x = prop(id, "XPOS") + prop(id, "WIDTH") / 2;
+  y = prop(id, "YPOS") + prop(id, "HEIGHT") / 2;
+}
+
+// The application's own dialog beneath a popup.
+inline void main_dialog() {
+  Mivu_pushdialog(0, 0, 640, 480);
+  Mivu_widget("status", "Ready", 0, 0);
+}
+
+// Place, size, MOVEABLE and caption of a dialog, as a popup showed them.
+struct DialogBox {
+  int32_t x = 0, y = 0, w = 0, h = 0, moveable = 0;
+  RtStr caption;
+
+  // Reads them from the current dialog.
+  void read_box() {
+    x = prop("", "XPOS");
+    y = prop("", "YPOS");
+    w = prop("", "WIDTH");
+    h = prop("", "HEIGHT");
+    moveable = prop("", "MOVEABLE");
+    caption = Mivu_get_Str("", "TEXT");
+  }
+};
+
+// What the logged popup targets below were asked, and what they answer.
+struct PopupLog {
+  int calls = 0;
+  int32_t colour = 0;
+  RtStr text;
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  int32_t answer = -1;
+};
+inline PopupLog& popup_log() {
+  static PopupLog log;
+  return log;
+}
+
+// Popup targets in place of the toolkit's own: they log the request and
+// answer popup_log().answer.
+inline int32_t logged_colorpicker(int32_t colour) {
+  PopupLog& l = popup_log();
+  ++l.calls;
+  l.colour = colour;
+  return l.answer;
+}
+inline int32_t logged_combo(int32_t x, int32_t y, int32_t w, int32_t h, const RtStr& texts) {
+  PopupLog& l = popup_log();
+  ++l.calls;
+  l.x = x;
+  l.y = y;
+  l.w = w;
+  l.h = h;
+  l.text = texts;
+  return l.answer;
 }
 
 class ShowTest : public MivuTest {

@@ -92,19 +92,12 @@ int32_t run_picker(int32_t colour, PickerUser& user, Fields* fields = nullptr) {
   return answer;
 }
 
-// The application's own dialog beneath the picker.
-void main_dialog() {
-  Mivu_pushdialog(0, 0, 640, 480);
-  Mivu_widget("status", "Ready", 0, 0);
-}
-
 // ---- the dialog -----------------------------------------------------------------------------
 
 TEST_F(ColourPicker, OpensWithTheGivenColourAndAnswersItUnchangedOnOk) {
   main_dialog();
-  struct Seen {
-    int32_t x = 0, y = 0, w = 0, h = 0, moveable = 0, stack = 0;
-    RtStr caption;
+  struct Seen : DialogBox {
+    int32_t stack = 0;
     std::vector<std::string> order;
     Fields fields;
     RtStr sl_r, sl_g, sl_b, sl_h;
@@ -124,12 +117,7 @@ TEST_F(ColourPicker, OpensWithTheGivenColourAndAnswersItUnchangedOnOk) {
     if (f == 1 && s.t1 == 0) s.t1 = rt_time_ms();
     if (f == 2 && s.t2 == 0) s.t2 = rt_time_ms();
     if (f != 0 || !s.order.empty()) return;
-    s.x = prop("", "XPOS");
-    s.y = prop("", "YPOS");
-    s.w = prop("", "WIDTH");
-    s.h = prop("", "HEIGHT");
-    s.moveable = prop("", "MOVEABLE");
-    s.caption = Mivu_get_Str("", "TEXT");
+    s.read_box();
     s.stack = mivu_stack.size();
     const MIVU_DLG& d = mivu_current_dialog();
     for (int32_t i = 0; i < d.order.size(); ++i) {

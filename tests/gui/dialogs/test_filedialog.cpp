@@ -54,10 +54,7 @@ class Script {
     then([this] { rt_headless_mouse(x_, y_, false); });
   }
   void click(const char* id) {
-    click_at([id](int32_t& x, int32_t& y) {
-      x = prop(id, "XPOS") + prop(id, "WIDTH") / 2;
-      y = prop(id, "YPOS") + prop(id, "HEIGHT") / 2;
-    });
+    click_at([id](int32_t& x, int32_t& y) { centre_of(id, x, y); });
   }
   // Row r of a list, counted from its top row (row 0 with SCROLL 0).
   void click_row(const char* id, int32_t r) {
@@ -682,11 +679,7 @@ TEST_F(FileDialog, OnlyTheDialogIsDrawnAndAFrameIsSavedAsPng) {
   EXPECT_NE(rt_colour_of_pixel(shot.at(630, 470)), 0xFFFFFF);
   EXPECT_NE(rt_colour_of_pixel(shot.at(630, 470)), 0x808080);
 
-  const fs::path out(HEXQUILL_TEST_OUTPUT);
-  fs::create_directories(out);
-  const std::string png = (out / "mivu_file_dialog.png").string();
-  ASSERT_TRUE(rt_headless_save_png(shot, RtStr(png)));
-  EXPECT_TRUE(fs::exists(png));
+  save_for_a_person(shot, "mivu_file_dialog.png");
 }
 
 }  // namespace

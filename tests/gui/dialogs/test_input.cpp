@@ -4,7 +4,6 @@
 // language, the physical keyboard, the show engine opening it on handheld
 // platforms, and one frame saved for a person to look at.
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -572,11 +571,7 @@ TEST_F(InputDialogTest, KeyboardFrameIsSavedAsPng) {
   script.click("btOK");
   EXPECT_EQ(run_input(script, "", 1), RtStr("Hallo \xFC\xDF"));
   ASSERT_FALSE(shot.empty());
-  const std::filesystem::path dir(HEXQUILL_TEST_OUTPUT);
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "mivu_input_keyboard.png").string();
-  ASSERT_TRUE(rt_headless_save_png(shot, RtStr(path)));
-  EXPECT_TRUE(std::filesystem::exists(path));
+  save_for_a_person(shot, "mivu_input_keyboard.png");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The message box: its dialog, captions by language, geometry, the order
 // of a pass, what it answers for the button a scripted user clicks, and one
 // frame of it over a dialog saved for a person to look at.
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,12 +10,6 @@
 namespace {
 
 using MessageBox = ShowTest;
-
-// Centre of a widget of the current dialog, as last laid out.
-void centre_of(const char* id, int32_t& x, int32_t& y) {
-  x = prop(id, "XPOS") + prop(id, "WIDTH") / 2;
-  y = prop(id, "YPOS") + prop(id, "HEIGHT") / 2;
-}
 
 struct MsgRun {
   double answer = -1;
@@ -58,9 +51,8 @@ MsgRun run_msg(const RtStr& text, int32_t yes_no, const RtStr& caption,
 }
 
 // What the box looked like after its first frame.
-struct BoxState {
-  int32_t x = 0, y = 0, w = 0, h = 0, moveable = 0;
-  RtStr caption, message, yes, no;
+struct BoxState : DialogBox {
+  RtStr message, yes, no;
   int32_t text_w = 0, text_x = 0, text_align = 0;
   int32_t yes_x = 0, yes_y = 0, yes_w = 0, yes_h = 0, yes_hide = 0, yes_align = 0;
   int32_t no_x = 0, no_y = 0, no_hide = 0;
@@ -71,12 +63,7 @@ struct BoxState {
 std::function<void(int64_t)> capture_at(int64_t frame, BoxState& s) {
   return [frame, &s](int64_t f) {
     if (f != frame) return;
-    s.x = prop("", "XPOS");
-    s.y = prop("", "YPOS");
-    s.w = prop("", "WIDTH");
-    s.h = prop("", "HEIGHT");
-    s.moveable = prop("", "MOVEABLE");
-    s.caption = Mivu_get_Str("", "TEXT");
+    s.read_box();
     s.message = Mivu_get_Str("tx_text", "TEXT");
     s.text_w = prop("tx_text", "WIDTH");
     s.text_x = prop("tx_text", "XPOS");
@@ -96,12 +83,6 @@ std::function<void(int64_t)> capture_at(int64_t frame, BoxState& s) {
     s.frame_align = prop("fr_buttons", "ALIGN");
     s.stack = mivu_stack.size();
   };
-}
-
-// The application's own dialog beneath the box.
-void main_dialog() {
-  Mivu_pushdialog(0, 0, 640, 480);
-  Mivu_widget("status", "Ready", 0, 0);
 }
 
 // ---- notice and question ---------------------------------------------------------------
@@ -294,11 +275,7 @@ TEST_F(MessageBox, QuestionOverADialogIsSavedAsPng) {
   EXPECT_EQ(rt_colour_of_pixel(shot.at(213, 125)), 0xC0C0C0);
   EXPECT_EQ(rt_colour_of_pixel(shot.at(630, 470)), 0x808080);
 
-  const std::filesystem::path dir(HEXQUILL_TEST_OUTPUT);
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "mivu_message_box.png").string();
-  ASSERT_TRUE(rt_headless_save_png(shot, RtStr(path)));
-  EXPECT_TRUE(std::filesystem::exists(path));
+  save_for_a_person(shot, "mivu_message_box.png");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Buttons and sprite-button rows: automatic sizes by caption code, click
 // edges, read-only buttons, the colour button's picker request, the face,
 // outline and faded content, and rows of sprite buttons.
-#include "gui/core/test_show_support.h"
+#include "gui/widgets/widget_test_support.h"
 
 namespace {
 
@@ -16,26 +16,6 @@ constexpr int32_t kGreen = 0x00FF00;
 // A sprite slot holding a plain opaque image.
 void solid_sprite(int32_t slot, int32_t w, int32_t h, int32_t colour) {
   rt_sprite_set(slot, RtImage(w, h, rt_pixel_from_colour(colour)));
-}
-
-// A font of cw x ch cells in which 'X' inks its whole cell black.
-void block_font(int32_t cw, int32_t ch) {
-  RtImage grid(16 * cw, 16 * ch, 0);
-  const int32_t c = 'X';
-  for (int32_t y = 0; y < ch; ++y)
-    for (int32_t x = 0; x < cw; ++x) grid.at((c % 16) * cw + x, (c / 16) * ch + y) = 0xFF000000u;
-  ASSERT_TRUE(rt_font_from_grid(grid));
-}
-
-// Source over destination at 80 % opacity, per channel, rounded.
-int32_t faded(int32_t src, int32_t dst) {
-  int32_t out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const double s = (src >> shift) & 0xFF;
-    const double d = (dst >> shift) & 0xFF;
-    out |= rt_int(d + (s - d) * 0.8 + 0.5) << shift;
-  }
-  return out;
 }
 
 // A dialog at the screen's corner without caption: its first widget is
@@ -165,38 +145,26 @@ TEST_F(Button, ReadOnlyTextAndSpriteButtonsKeepTheirClicked) {
   }
 }
 
-struct PickerLog {
-  int calls = 0;
-  int32_t colour = -1;
-};
-PickerLog& picker() {
-  static PickerLog log;
-  return log;
-}
-
 TEST_F(Button, ColourButtonAsksForThePickerOnRelease) {
-  picker() = PickerLog{};
+  popup_log() = PopupLog{};
+  popup_log().answer = 0x00FF00;
   MivuPopupTargets t;
-  t.colorpicker = [](int32_t c) {
-    ++picker().calls;
-    picker().colour = c;
-    return 0x00FF00;
-  };
+  t.colorpicker = logged_colorpicker;
   mivu_set_popup_targets(t);
   dialog();
   Mivu_button("col", "SPR_C255", 0, 0);
   mouse(10, 10, true);
   pass();
-  EXPECT_EQ(picker().calls, 0);  // not on the press
+  EXPECT_EQ(popup_log().calls, 0);  // not on the press
   mouse(10, 10, false);
   pass();
-  EXPECT_EQ(picker().calls, 1);
-  EXPECT_EQ(picker().colour, 255);
+  EXPECT_EQ(popup_log().calls, 1);
+  EXPECT_EQ(popup_log().colour, 255);
   EXPECT_EQ(Mivu_get_Str("col", "TEXT"), RtStr("SPR_C65280"));
   EXPECT_EQ(prop("col", "CLICKED"), 1);
   pass();
   EXPECT_EQ(prop("col", "CLICKED"), 0);
-  EXPECT_EQ(picker().calls, 1);
+  EXPECT_EQ(popup_log().calls, 1);
 
   // Read-only: the click is reported, the picker is not asked for.
   Mivu_set("col", "READONLY", "1");
@@ -205,7 +173,7 @@ TEST_F(Button, ColourButtonAsksForThePickerOnRelease) {
   mouse(10, 10, false);
   pass();
   EXPECT_EQ(prop("col", "CLICKED"), 1);
-  EXPECT_EQ(picker().calls, 1);
+  EXPECT_EQ(popup_log().calls, 1);
   pass();
   EXPECT_EQ(prop("col", "CLICKED"), 0);
 
@@ -218,7 +186,7 @@ TEST_F(Button, ColourButtonAsksForThePickerOnRelease) {
   mouse(x, 10, false);
   pass();
   EXPECT_EQ(prop("txt", "CLICKED"), 1);
-  EXPECT_EQ(picker().calls, 1);
+  EXPECT_EQ(popup_log().calls, 1);
 }
 
 // ---- drawing -------------------------------------------------------------------------------

@@ -3,52 +3,12 @@
 #include <map>
 #include <utility>
 
-#include "gui/core/test_show_support.h"
+#include "gui/widgets/widget_test_support.h"
 
 namespace {
 
-// The first widget of an uncaptioned dialog at (0, 0) sits at (3, 3).
-constexpr int32_t kX = 3;
-constexpr int32_t kY = 3;
-
-constexpr int32_t kFill = 0xE0E0E0;  // COL_BRIGHT: the client area
-constexpr int32_t kNorm = 0x606060;
-constexpr int32_t kHotBright = 0x00FFFF;
-constexpr int32_t kHotNorm = 0x0000FF;
-constexpr int32_t kInk = 0;
-
-class Choice : public ShowTest {
+class Choice : public CaptionWidgetTest {
  protected:
-  void SetUp() override {
-    ShowTest::SetUp();
-    // An 8 x 8 font whose "I" is one inked column at the cell's left edge,
-    // so a caption's x can be read off the frame.
-    RtImage grid(16 * 8, 16 * 8, 0);
-    for (int32_t y = 0; y < 8; ++y) grid.at(('I' % 16) * 8, ('I' / 16) * 8 + y) = 0xFF000000u;
-    ASSERT_TRUE(rt_font_from_grid(grid));
-    Mivu_pushdialog(0, 0, 640, 480);
-    Mivu_set("", "COL_BRIGHT", rt_str_from_int(kFill));
-    Mivu_set("", "COL_NORM", rt_str_from_int(kNorm));
-    Mivu_set("", "COL_HOVER_BRIGHT", rt_str_from_int(kHotBright));
-    Mivu_set("", "COL_HOVER_NORM", rt_str_from_int(kHotNorm));
-    gMivuPolyShading = 0;  // flat bands: exact pixels
-  }
-
-  // The pointer relative to the first widget, with the left button as given.
-  static void at(int32_t mx, int32_t my, bool left) {
-    mouse(kX + mx, kY + my, left);
-    pass();
-  }
-  static void click(int32_t mx, int32_t my) {
-    at(mx, my, true);
-    at(mx, my, false);
-  }
-  static void away() { at(400, 400, false); }
-  static int32_t px(int32_t x, int32_t y) { return frame_colour(kX + x, kY + y); }
-  static void set(const char* id, const char* name, const char* value) {
-    Mivu_set(RtStr(std::string(id)), RtStr(std::string(name)), RtStr(std::string(value)));
-  }
-
   // The 6 x 6 outline at (x, y) without its corners, in colour c.
   static void expect_square_outline(int32_t x, int32_t y, int32_t n, int32_t c) {
     for (int32_t i = 1; i < n - 1; ++i) {

@@ -4,13 +4,12 @@
 // gaps, a colour item's picker (a double, and the real one), a list too tall
 // for its room, the screen's right edge, and the combo closed and open saved
 // for a person to look at.
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
-#include "gui/core/test_show_support.h"
+#include "gui/widgets/widget_test_support.h"
 
 namespace {
 
@@ -22,64 +21,23 @@ constexpr int32_t kRed = 0x0000FF;
 constexpr int32_t kGreen = 0x00FF00;
 constexpr int32_t kBlue = 0xFF0000;
 constexpr int32_t kBlack = 0x000000;
-// The first widget's corner in an uncaptioned dialog at the origin.
-constexpr int32_t kX = 3;
-constexpr int32_t kY = 3;
-
-// Source over destination at 80 % opacity, per channel, rounded.
-int32_t faded(int32_t src, int32_t dst) {
-  int32_t out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const double s = (src >> shift) & 0xFF;
-    const double d = (dst >> shift) & 0xFF;
-    out |= rt_int(d + (s - d) * 0.8 + 0.5) << shift;
-  }
-  return out;
-}
-
-// An 8 x 8 font in which 'X' inks its whole cell black.
-void block_font() {
-  RtImage grid(16 * 8, 16 * 8, 0);
-  const int32_t c = 'X';
-  for (int32_t y = 0; y < 8; ++y)
-    for (int32_t x = 0; x < 8; ++x) grid.at((c % 16) * 8 + x, (c / 16) * 8 + y) = 0xFF000000u;
-  ASSERT_TRUE(rt_font_from_grid(grid));
-}
-
-// Centre of a widget of the current dialog, as last laid out.
-void centre_of(const char* id, int32_t& x, int32_t& y) {
-  x = prop(id, "XPOS") + prop(id, "WIDTH") / 2;
-  y = prop(id, "YPOS") + prop(id, "HEIGHT") / 2;
-}
 
 // What the drop-down's first frame held.
-struct DropState {
+struct DropState : DialogBox {
   int32_t stack = 0;
-  int32_t x = 0, y = 0, w = 0, h = 0, moveable = 0, widgets = 0;
-  RtStr caption;
+  int32_t widgets = 0;
 };
 
 DropState capture_drop() {
   DropState s;
   s.stack = mivu_stack.size();
-  s.x = prop("", "XPOS");
-  s.y = prop("", "YPOS");
-  s.w = prop("", "WIDTH");
-  s.h = prop("", "HEIGHT");
-  s.moveable = prop("", "MOVEABLE");
-  s.caption = Mivu_get_Str("", "TEXT");
+  s.read_box();
   s.widgets = mivu_current_dialog().widgets.size();
   return s;
 }
 
-class ComboBox : public ShowTest {
+class ComboBox : public WidgetTest {
  protected:
-  void SetUp() override {
-    ShowTest::SetUp();
-    Mivu_pushdialog(0, 0, 640, 480);
-    gMivuPolyShading = 0;  // flat bands: exact pixels
-  }
-
   // Presses and releases over (x, y) in the application's loop; the pass of
   // the release opens the drop-down. `script` sees every presentation made
   // inside that pass, numbered from 1, while the drop-down is current. The
@@ -164,62 +122,43 @@ TEST_F(ComboBox, CreationTakesTheListSizesOfOneRow) {
 
 // ---- input -----------------------------------------------------------------------------------
 
-struct Request {
-  int calls = 0;
-  int32_t x = 0, y = 0, w = 0, h = 0;
-  RtStr texts;
-};
-Request& request() {
-  static Request r;
-  return r;
-}
-
 TEST_F(ComboBox, ReleasePostsTheDropDownEvenWhenReadOnly) {
   MivuPopupTargets t;
-  t.combo = [](int32_t x, int32_t y, int32_t w, int32_t h, const RtStr& texts) {
-    Request& r = request();
-    ++r.calls;
-    r.x = x;
-    r.y = y;
-    r.w = w;
-    r.h = h;
-    r.texts = texts;
-    return -1;
-  };
+  t.combo = logged_combo;  // answers -1: closed without a choice
   mivu_set_popup_targets(t);
-  request() = Request{};
+  popup_log() = PopupLog{};
   Mivu_combo("cb", "red|green|blue", 0, 0);
   Mivu_set("cb", "SELECT", "1");
   Mivu_set("cb", "CLICKED", "1");
 
   for (const int32_t readonly : {0, 1}) {
     Mivu_set("cb", "READONLY", rt_str_from_int(readonly));
-    const int calls = request().calls;
+    const int calls = popup_log().calls;
     mouse(20, 10, true);
     pass();
-    EXPECT_EQ(request().calls, calls) << readonly;  // the press posts nothing
+    EXPECT_EQ(popup_log().calls, calls) << readonly;  // the press posts nothing
     EXPECT_EQ(prop("cb", "HOVER"), 1);
     mouse(20, 10, false);
     pass();
-    EXPECT_EQ(request().calls, calls + 1) << readonly;
+    EXPECT_EQ(popup_log().calls, calls + 1) << readonly;
     // Over the combo itself, down to the screen's bottom.
-    EXPECT_EQ(request().x, kX);
-    EXPECT_EQ(request().y, kY);
-    EXPECT_EQ(request().w, 64);
-    EXPECT_EQ(request().h, 480 - kY);
-    EXPECT_EQ(request().texts, RtStr("red|green|blue"));
+    EXPECT_EQ(popup_log().x, kX);
+    EXPECT_EQ(popup_log().y, kY);
+    EXPECT_EQ(popup_log().w, 64);
+    EXPECT_EQ(popup_log().h, 480 - kY);
+    EXPECT_EQ(popup_log().text, RtStr("red|green|blue"));
     // Closed without a choice; the combo never clears CLICKED itself.
     EXPECT_EQ(prop("cb", "SELECT"), 1);
     EXPECT_EQ(prop("cb", "CLICKED"), 1);
   }
 
   // A release off the combo posts nothing.
-  const int calls = request().calls;
+  const int calls = popup_log().calls;
   mouse(20, 10, true);
   pass();
   mouse(200, 10, false);
   pass();
-  EXPECT_EQ(request().calls, calls);
+  EXPECT_EQ(popup_log().calls, calls);
 }
 
 TEST_F(ComboBox, EmptyComboOpensNothing) {
@@ -593,14 +532,8 @@ TEST_F(ComboBox, OpenDropDownIsSavedAsPng) {
   EXPECT_EQ(prop("cb", "SELECT"), 1);
   ASSERT_FALSE(shot.empty());
 
-  const std::filesystem::path dir(HEXQUILL_TEST_OUTPUT);
-  std::filesystem::create_directories(dir);
-  for (const auto& [image, name] : {std::pair{&closed, "mivu_combo.png"},
-                                    std::pair{&shot, "mivu_combo_dropdown.png"}}) {
-    const std::string path = (dir / name).string();
-    ASSERT_TRUE(rt_headless_save_png(*image, RtStr(path)));
-    EXPECT_TRUE(std::filesystem::exists(path));
-  }
+  save_for_a_person(closed, "mivu_combo.png");
+  save_for_a_person(shot, "mivu_combo_dropdown.png");
 }
 
 }  // namespace

@@ -2,56 +2,18 @@
 // a click running the requester (a fake chooser) inside the input pass.
 #include <string>
 
-#include "gui/core/test_show_support.h"
+#include "gui/widgets/widget_test_support.h"
 #include "support/fake_chooser.h"
 
 namespace {
 
-// The first widget of an uncaptioned dialog at (0, 0) sits at (3, 3).
-constexpr int32_t kX = 3;
-constexpr int32_t kY = 3;
-
-constexpr int32_t kFill = 0xE0E0E0;  // COL_BRIGHT: the client area
-constexpr int32_t kNorm = 0x606060;
-constexpr int32_t kHotBright = 0x00FFFF;
-constexpr int32_t kHotNorm = 0x0000FF;
-constexpr int32_t kInk = 0;
 constexpr int32_t kDiskLight = 0xFF5050;
 constexpr int32_t kDisk = 0xFF0000;
 constexpr int32_t kGrey = 0xC0C0C0;
 
-class FileField : public ShowTest {
+class FileField : public CaptionWidgetTest {
  protected:
-  void SetUp() override {
-    ShowTest::SetUp();
-    // An 8 x 8 font whose "I" is one inked column at the cell's left edge,
-    // so the name's x can be read off the frame.
-    RtImage grid(16 * 8, 16 * 8, 0);
-    for (int32_t y = 0; y < 8; ++y) grid.at(('I' % 16) * 8, ('I' / 16) * 8 + y) = 0xFF000000u;
-    ASSERT_TRUE(rt_font_from_grid(grid));
-    Mivu_pushdialog(0, 0, 640, 480);
-    Mivu_set("", "COL_BRIGHT", rt_str_from_int(kFill));
-    Mivu_set("", "COL_NORM", rt_str_from_int(kNorm));
-    Mivu_set("", "COL_HOVER_BRIGHT", rt_str_from_int(kHotBright));
-    Mivu_set("", "COL_HOVER_NORM", rt_str_from_int(kHotNorm));
-    gMivuPolyShading = 0;  // flat bands: exact pixels
-  }
-
-  // The pointer relative to the first widget, with the left button as given.
-  static void at(int32_t mx, int32_t my, bool left) {
-    mouse(kX + mx, kY + my, left);
-    pass();
-  }
-  static void click(int32_t mx, int32_t my) {
-    at(mx, my, true);
-    at(mx, my, false);
-  }
-  static void away() { at(400, 400, false); }
-  static int32_t px(int32_t x, int32_t y) { return frame_colour(kX + x, kY + y); }
   static std::string text(const char* id) { return Mivu_get_Str(RtStr(std::string(id)), "TEXT").bytes(); }
-  static void set(const char* id, const char* name, const char* value) {
-    Mivu_set(RtStr(std::string(id)), RtStr(std::string(name)), RtStr(std::string(value)));
-  }
 };
 
 TEST_F(FileField, CreationSizes) {

@@ -1,32 +1,16 @@
 // The list widget: creation sizes and start selection, COUNT refreshed by
 // drawing, selection by release, the row area beside the scroll bar,
 // scrolling with the bar, read-only lists and the drawn rows.
-#include "gui/core/test_show_support.h"
+#include "gui/widgets/widget_test_support.h"
 
 namespace {
 
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kInk = 0x000000;
-// The list's top-left corner in an uncaptioned dialog at the origin.
-constexpr int32_t kX = 3;
-constexpr int32_t kY = 3;
 
-class ListWidget : public ShowTest {
+// The list is the first widget, at (kX, kY).
+class ListWidget : public WidgetTest {
  protected:
-  void SetUp() override {
-    ShowTest::SetUp();
-    Mivu_pushdialog(0, 0, 640, 480);
-    gMivuPolyShading = 0;  // flat bands: exact pixels
-  }
-  static MIVU_DLG& dlg() { return mivu_current_dialog(); }
-  // Press and release at a point of the list; the pass of the release is
-  // the last one shown.
-  static void click(int32_t mx, int32_t my) {
-    mouse(kX + mx, kY + my, true);
-    pass();
-    mouse(kX + mx, kY + my, false);
-    pass();
-  }
   // Black pixels of row r (8 pixels tall) of the list, text columns only.
   static int32_t ink_in_row(int32_t r, int32_t w = 80) {
     return count_colour(kX + 1, kY + r * 8, w, 8, kInk);

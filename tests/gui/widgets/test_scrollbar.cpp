@@ -1,22 +1,19 @@
 // The scroll bar: range guards, pointer-to-position mapping, the drag and
 // its focus, and the drawn track and thumb.
-#include "gui/core/test_show_support.h"
+#include "gui/widgets/widget_test_support.h"
 
 namespace {
 
 constexpr int32_t kNorm = 0x404040;
 constexpr int32_t kBright = 0xFFFFFF;
 
-class ScrollBar : public ShowTest {
+class ScrollBar : public WidgetTest {
  protected:
   void SetUp() override {
-    ShowTest::SetUp();
-    Mivu_pushdialog(0, 0, 640, 480);
+    WidgetTest::SetUp();
     Mivu_set("", "COL_NORM", rt_str_from_int(kNorm));
     Mivu_widget("lst", "", 100, 100);  // bar column 80..99
-    gMivuPolyShading = 0;               // flat bands: exact pixels
   }
-  static MIVU_DLG& dlg() { return mivu_current_dialog(); }
   static MIVU_WDG& lst() { return rec("lst"); }
   // One input call with the raw button as given.
   static int32_t input(int32_t mx, int32_t my, bool down, int32_t height = 100) {
