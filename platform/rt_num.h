@@ -8,6 +8,12 @@
 // conversion of a number to an integer goes through here.
 int32_t rt_int(double v);
 
+// A 64-bit sum or product back to 32 bits, saturating at the limits: how
+// the toolkit keeps arithmetic on sizes taken from application text defined.
+inline int32_t rt_clamp_int(int64_t v) {
+  return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
+}
+
 // Remainder of a / b with the sign of a; 0 when b is 0.
 int32_t rt_mod_int(int32_t a, int32_t b);
 double rt_abs(double v);

@@ -9,18 +9,12 @@ int32_t gMivuPolyShading = -1;
 
 // ---- primitives ------------------------------------------------------------
 
-namespace {
-// Sizes come from application text unchecked; sums saturate instead of
-// overflowing.
-int32_t sat(int64_t v) { return rt_int(static_cast<double>(v)); }
-}  // namespace
-
 void mivu_draw_border(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t col) {
   const int64_t X = x, Y = y, DX = dx, DY = dy;
-  rt_draw_rect(sat(X + 1), y, sat(DX - 2), 1, col);
-  rt_draw_rect(x, sat(Y + 1), 1, sat(DY - 2), col);
-  rt_draw_rect(sat(X + DX - 1), sat(Y + 1), 1, sat(DY - 2), col);
-  rt_draw_rect(sat(X + 1), sat(Y + DY - 1), sat(DX - 2), 1, col);
+  rt_draw_rect(rt_clamp_int(X + 1), y, rt_clamp_int(DX - 2), 1, col);
+  rt_draw_rect(x, rt_clamp_int(Y + 1), 1, rt_clamp_int(DY - 2), col);
+  rt_draw_rect(rt_clamp_int(X + DX - 1), rt_clamp_int(Y + 1), 1, rt_clamp_int(DY - 2), col);
+  rt_draw_rect(rt_clamp_int(X + 1), rt_clamp_int(Y + DY - 1), rt_clamp_int(DX - 2), 1, col);
 }
 
 void mivu_draw_box(int32_t col1, int32_t col2, int32_t x, int32_t y, int32_t dx, int32_t dy) {

@@ -9,10 +9,6 @@
 
 namespace {
 
-// Geometry sums of sizes that come from application text saturate instead of
-// overflowing.
-int32_t clamp32(int64_t v) { return rt_int(static_cast<double>(v)); }
-
 // The visible part of a box at (xpos, ypos), dx x dy, in the clip rectangle;
 // the left edge is not clipped. ytop is the box's top seen from vptop.
 struct Visible {
@@ -26,12 +22,12 @@ Visible clip_box(int32_t xpos, int32_t ypos, int32_t dx, int32_t dy, int32_t xcl
                  int32_t ybclip) {
   Visible v{dx, dy, ypos, 0};
   if (ypos < yclip) {
-    v.ytop = clamp32(int64_t{ypos} - yclip);
+    v.ytop = rt_clamp_int(int64_t{ypos} - yclip);
     v.vptop = yclip;
-    v.vpy = clamp32(int64_t{v.vpy} + v.ytop);
+    v.vpy = rt_clamp_int(int64_t{v.vpy} + v.ytop);
   }
-  if (int64_t{xpos} + v.vpx > xclip) v.vpx = clamp32(int64_t{xclip} - xpos);
-  if (int64_t{v.vptop} + v.vpy > ybclip) v.vpy = clamp32(int64_t{ybclip} - v.vptop);
+  if (int64_t{xpos} + v.vpx > xclip) v.vpx = rt_clamp_int(int64_t{xclip} - xpos);
+  if (int64_t{v.vptop} + v.vpy > ybclip) v.vpy = rt_clamp_int(int64_t{ybclip} - v.vptop);
   return v;
 }
 
@@ -88,7 +84,7 @@ void draw_tooltip(const MIVU_DLG& d, const MIVU_WDG& wdg, int32_t xpos, int32_t 
     for (int32_t i = 0; i < nlines; ++i) {
       const RtStr& line = g_tip_lines[i];
       Mivu_print(line, rt_int(bx + (boxx - Mivu_textwidth(line)) * 0.5), by, 0);
-      by = clamp32(int64_t{by} + fy);
+      by = rt_clamp_int(int64_t{by} + fy);
     }
   } else {
     // Nothing but line feeds: the text as it is.
@@ -126,13 +122,13 @@ void show_frame(MIVU_DLG& d, MIVU_WDG& frm, int32_t& order_index, int32_t& xpos,
       // The lines start half a font height down, so the caption strip covers
       // the top line where the caption stands.
       mivu_draw_border(0, v.ytop + half, frm.width, frm.height - half, d.col_norm);
-      rt_draw_rect(4, v.ytop, clamp32(int64_t{Mivu_textwidth(frm.text_Str)} + 16), fy,
+      rt_draw_rect(4, v.ytop, rt_clamp_int(int64_t{Mivu_textwidth(frm.text_Str)} + 16), fy,
                    d.col_bright);
       Mivu_print(frm.text_Str, 8, v.ytop, 0);
     }
-    ypos = clamp32(int64_t{ypos} + border + fy + border);
-    xpos = clamp32(int64_t{xpos} + border);
-    xstart = clamp32(int64_t{xstart} + border);
+    ypos = rt_clamp_int(int64_t{ypos} + border + fy + border);
+    xpos = rt_clamp_int(int64_t{xpos} + border);
+    xstart = rt_clamp_int(int64_t{xstart} + border);
   }
 
   // The members share the cursor with the frame and keep a row height of
@@ -142,7 +138,7 @@ void show_frame(MIVU_DLG& d, MIVU_WDG& frm, int32_t& order_index, int32_t& xpos,
   int32_t iord = order_index + 1;
   while (iord < d.order.size()) {
     const int32_t icur = iord;
-    const int32_t inner = clamp32(int64_t{frm.width} - 2 * border);
+    const int32_t inner = rt_clamp_int(int64_t{frm.width} - 2 * border);
     const int32_t simple = mivu_show_widget(d, iord, xpos, ypos, dy_line_frame, inner, is_current,
                                             spacing, xclip, yclip, ybclip, mx, my, b1, b2, xstart,
                                             show_tips);
@@ -158,8 +154,8 @@ void show_frame(MIVU_DLG& d, MIVU_WDG& frm, int32_t& order_index, int32_t& xpos,
   // is laid out, handled and drawn a second time in the pass.
   if (!closed) order_index = d.order.size() - 1;
 
-  if (frm.width == 0) frm.width = clamp32(int64_t{fr_width} + 2 * border);
-  frm.height = clamp32(int64_t{ypos} - ystart + dy_line_frame + 2 * border);
+  if (frm.width == 0) frm.width = rt_clamp_int(int64_t{fr_width} + 2 * border);
+  frm.height = rt_clamp_int(int64_t{ypos} - ystart + dy_line_frame + 2 * border);
   xpos = xstart;
   ypos = ystart;
 }
@@ -184,13 +180,13 @@ int32_t mivu_show_widget(MIVU_DLG& mivu_vals, int32_t& order_index, int32_t& xpo
 
   if (int64_t{xpos} + dx > int64_t{x} + width) {
     xpos = x;
-    ypos = clamp32(int64_t{ypos} + dy_line + spacing);
+    ypos = rt_clamp_int(int64_t{ypos} + dy_line + spacing);
     dy_line = dy;
   }
   if (wdg.align == 0) {
-    xpos = clamp32(int64_t{xpos} + (int64_t{width} - dx) / 2);
+    xpos = rt_clamp_int(int64_t{xpos} + (int64_t{width} - dx) / 2);
   } else if (wdg.align > 0) {
-    xpos = clamp32(int64_t{xpos} + (int64_t{width} - dx));
+    xpos = rt_clamp_int(int64_t{xpos} + (int64_t{width} - dx));
   }
 
   if (wdg.type_Str == "FRAME") {
@@ -202,7 +198,7 @@ int32_t mivu_show_widget(MIVU_DLG& mivu_vals, int32_t& order_index, int32_t& xpo
 
   // Input runs for every laid-out entry, also one scrolled out of sight.
   if (is_current != 0)
-    mivu_handle_widget(mivu_vals, wdg, clamp32(int64_t{mx} - xpos), clamp32(int64_t{my} - ypos), b1,
+    mivu_handle_widget(mivu_vals, wdg, rt_clamp_int(int64_t{mx} - xpos), rt_clamp_int(int64_t{my} - ypos), b1,
                        b2);
 
   const Visible v = clip_box(xpos, ypos, dx, dy, xclip, yclip, ybclip);
@@ -217,7 +213,7 @@ int32_t mivu_show_widget(MIVU_DLG& mivu_vals, int32_t& order_index, int32_t& xpo
     draw_tooltip(mivu_vals, wdg, xpos, ypos, v.vpx);
 
   // The visible width, but the full height.
-  xpos = clamp32(int64_t{xpos} + v.vpx + spacing);
+  xpos = rt_clamp_int(int64_t{xpos} + v.vpx + spacing);
   dy_line = std::max(dy_line, dy);
   return 1;
 }

@@ -26,8 +26,6 @@ constexpr int32_t kFar = 1 << 28;
 
 MivuPopupTargets g_targets;
 
-int32_t clamp32(int64_t v) { return rt_int(static_cast<double>(v)); }
-
 bool is_handheld() {
   const RtStr name = rt_platform_info("");
   return name == "GP2X" || name == "WINCE" || name == "IPHONE";
@@ -61,7 +59,7 @@ void run_popup(int32_t code, const RtStr& id) {
     const int32_t wy = rt_int(Mivu_get(id, "YPOS"));
     const int32_t ww = rt_int(Mivu_get(id, "WIDTH"));
     const int32_t i = (g_targets.combo ? g_targets.combo : mivu_popup_combo)(
-        std::min(sw - 16, wx), wy, ww, std::max(16, clamp32(int64_t{sh} - wy)),
+        std::min(sw - 16, wx), wy, ww, std::max(16, rt_clamp_int(int64_t{sh} - wy)),
         Mivu_get_Str(id, "TEXT"));
     if (i >= 0) {
       Mivu_set(id, "SELECT", rt_str_from_int(i));
@@ -141,8 +139,8 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
       const bool hit = point_in(x, y, w, ty, mx, my);
       if ((hit || d.moving != 0) && d.focus_Str.empty()) {
         d.moving = 1;
-        x = std::max(0, clamp32(int64_t{x} + mx - movemousex));
-        y = std::max(0, clamp32(int64_t{y} + my - movemousey));
+        x = std::max(0, rt_clamp_int(int64_t{x} + mx - movemousex));
+        y = std::max(0, rt_clamp_int(int64_t{y} + my - movemousey));
         d.xpos = x;
         d.ypos = y;
       } else if (hit) {
@@ -158,10 +156,10 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
   // ---- caption, outline and client, with the old size ----
   const bool captioned = is_captioned(d);
   if (captioned) {
-    y = clamp32(int64_t{y} + ty + 4);
+    y = rt_clamp_int(int64_t{y} + ty + 4);
     mivu_draw_box(c1, c2, x + 1, y - ty - 3, w - 2, ty + 4);
     Mivu_print(d.main.text_Str, x + 3, y - ty - 2, 1);
-    mivu_draw_border(x, y - ty - 4, w, clamp32(int64_t{h} + ty + 4), c2);
+    mivu_draw_border(x, y - ty - 4, w, rt_clamp_int(int64_t{h} + ty + 4), c2);
   } else {
     mivu_draw_border(x, y, w, h, c2);
   }
@@ -173,12 +171,12 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
   const int32_t grip = ty + 4;
   if (is_current != 0 && d.scaleable != 0) {
     if (down != 0) {
-      const bool hit = point_in(clamp32(int64_t{x} + w - grip), clamp32(int64_t{y} + h - grip), grip,
+      const bool hit = point_in(rt_clamp_int(int64_t{x} + w - grip), rt_clamp_int(int64_t{y} + h - grip), grip,
                                 grip, mx, my);
       if (hit || d.scaling != 0) {
         d.scaling = 1;
-        w = std::max(0, clamp32(int64_t{w} + mx - movemousex));
-        h = std::max(0, clamp32(int64_t{h} + my - movemousey));
+        w = std::max(0, rt_clamp_int(int64_t{w} + mx - movemousex));
+        h = std::max(0, rt_clamp_int(int64_t{h} + my - movemousey));
         d.main.width = w;
         d.main.height = h;
       }
@@ -189,8 +187,8 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
 
   // ---- grip ----
   if (d.scaleable != 0) {
-    const int32_t gx = clamp32(int64_t{x} + w);
-    const int32_t gyb = clamp32(int64_t{y} + h);
+    const int32_t gx = rt_clamp_int(int64_t{x} + w);
+    const int32_t gyb = rt_clamp_int(int64_t{y} + h);
     const bool hot = point_in(gx - grip, gyb - grip, grip, grip, mx, my);
     const int32_t col = hot ? d.col_hover_norm : d.col_norm;
     const int32_t gy = gyb - ty - 3;
@@ -221,17 +219,17 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
   // current frame; content up to 12 pixels taller is clipped instead.
   if (is_current != 0) {
     MIVU_WDG& m = d.main;
-    m.smax = std::max(0, clamp32(int64_t{d.contentheight} - h - 12));
-    if (m.smax != 0) m.smax = clamp32(int64_t{m.smax} + 24);
+    m.smax = std::max(0, rt_clamp_int(int64_t{d.contentheight} - h - 12));
+    if (m.smax != 0) m.smax = rt_clamp_int(int64_t{m.smax} + 24);
     const int32_t hgrp = d.scaleable != 0 ? std::max(32, 2 * ty) : 0;
-    if (mivu_handle_scrollbar(d, m, clamp32(int64_t{mx} - x + 10), clamp32(int64_t{my} - y), b1, b2,
+    if (mivu_handle_scrollbar(d, m, rt_clamp_int(int64_t{mx} - x + 10), rt_clamp_int(int64_t{my} - y), b1, b2,
                               h - hgrp) != 0) {
       rt_set_viewport(x, y, w, h);
       mivu_draw_scrollbar(d, m, w, h - hgrp, h, 0);
       rt_set_viewport(0, 0, 0, 0);
       w -= tx + 4;
-      ypos = clamp32(int64_t{ypos} - m.scroll);
-      ytop = clamp32(int64_t{ytop} - m.scroll);
+      ypos = rt_clamp_int(int64_t{ypos} - m.scroll);
+      ytop = rt_clamp_int(int64_t{ytop} - m.scroll);
     }
   }
 
@@ -241,8 +239,8 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
     rt_debug_print(RtStr("Draw order is messed up ") + d.order.size() + "/" + d.widgets.size() +
                    "\n");
   const int32_t show_tips = rt_time_ms() - ToolTipDelay > 500 ? 1 : 0;
-  const int32_t xclip = clamp32(int64_t{xpos} + w);
-  const int32_t ybclip = clamp32(int64_t{yclip} + h);
+  const int32_t xclip = rt_clamp_int(int64_t{xpos} + w);
+  const int32_t ybclip = rt_clamp_int(int64_t{yclip} + h);
   // The count is read afresh: an input routine may create records.
   for (int32_t od = 0; od < d.order.size(); ++od)
     mivu_show_widget(d, od, xpos, ypos, dy_line, w, is_current, kSpacing, xclip, yclip, ybclip, mx,
@@ -251,7 +249,7 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
   rt_set_viewport(0, 0, 0, 0);
   if (is_current == 0) {
     rt_set_alpha_mode(-0.5);
-    const int32_t dh = is_captioned(d) ? clamp32(int64_t{d.main.height} + ty + 4) : d.main.height;
+    const int32_t dh = is_captioned(d) ? rt_clamp_int(int64_t{d.main.height} + ty + 4) : d.main.height;
     rt_draw_rect(d.xpos, d.ypos, d.main.width, dh, 0);
     rt_set_alpha_mode(0);
   }
@@ -262,7 +260,7 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
   d.kick = 0;
   if (code != 0) run_popup(code, RtStr(d.kickid_Str));
 
-  const int32_t content = clamp32(int64_t{kSpacing} + ypos + dy_line - ytop);
+  const int32_t content = rt_clamp_int(int64_t{kSpacing} + ypos + dy_line - ytop);
   if (is_current != 0) d.contentheight = content;
   return std::max(content, d.main.height);
 }

@@ -127,7 +127,7 @@ int32_t Mivu_textwidth(const RtStr& t_Str) {
   if (k.kerning == 1) {
     int64_t w = 0;
     for (int32_t i = 0; i < t_Str.len(); ++i) w += k.width[t_Str.byte(i)];
-    return rt_int(static_cast<double>(w));
+    return rt_clamp_int(w);
   }
   int32_t fx = 0;
   int32_t fy = 0;

@@ -20,7 +20,7 @@ RtStr join_items(const RtArray<RtStr>& items) {
 int32_t select_of(const RtStr& id_Str) { return rt_int(Mivu_get(id_Str, "SELECT")); }
 
 void set_int(const RtStr& id_Str, const RtStr& name_Str, int64_t v) {
-  Mivu_set(id_Str, name_Str, rt_str_from_int(rt_int(static_cast<double>(v))));
+  Mivu_set(id_Str, name_Str, rt_str_from_int(rt_clamp_int(v)));
 }
 
 }  // namespace

@@ -9,10 +9,6 @@
 
 namespace {
 
-// Sizes and SELECT come from application text unchecked; sums saturate
-// instead of overflowing.
-int32_t sat(int64_t v) { return rt_int(static_cast<double>(v)); }
-
 void font_cell(int32_t& tx, int32_t& ty) { rt_font_char_size(tx, ty); }
 
 // ---- radio options ---------------------------------------------------------------
@@ -32,7 +28,7 @@ void Mivu_checkbox(const RtStr& id_Str, const RtStr& caption_Str, int32_t width,
   int32_t tx = 0;
   int32_t ty = 0;
   font_cell(tx, ty);
-  if (width == 0) width = sat(int64_t{Mivu_textwidth(caption_Str)} + 2 * int64_t{tx});
+  if (width == 0) width = rt_clamp_int(int64_t{Mivu_textwidth(caption_Str)} + 2 * int64_t{tx});
   const RtStr id = mivu_widget_id(id_Str);
   Mivu_widget(id, caption_Str, width, height);
   Mivu_set(id, "TYPE", "CHECKBOX");
@@ -47,13 +43,13 @@ void mivu_draw_checkbox(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
 
   // Only the first row is drawn on; the outline marks it while hovered.
   if (wdg.hover != 0 && wdg.readonly == 0)
-    mivu_draw_border(1, sat(top + 1), sat(int64_t{wdg.width} - 1), ty - 1, mivu_vals.col_hover_bright);
-  Mivu_print(wdg.text_Str, rt_int(tx * 1.7 + 1), sat(top + 1), ticked);
+    mivu_draw_border(1, rt_clamp_int(top + 1), rt_clamp_int(int64_t{wdg.width} - 1), ty - 1, mivu_vals.col_hover_bright);
+  Mivu_print(wdg.text_Str, rt_int(tx * 1.7 + 1), rt_clamp_int(top + 1), ticked);
 
   const int32_t c1 = ticked != 0 ? mivu_vals.col_hover_bright : mivu_vals.col_bright;
   const int32_t c2 = ticked != 0 ? mivu_vals.col_hover_norm : mivu_vals.col_norm;
-  mivu_draw_box(c1, c2, 3, sat(top + 3), ty - 4, ty - 4);
-  mivu_draw_border(2, sat(top + 2), ty - 2, ty - 2, c2);
+  mivu_draw_box(c1, c2, 3, rt_clamp_int(top + 3), ty - 4, ty - 4);
+  mivu_draw_border(2, rt_clamp_int(top + 2), ty - 2, ty - 2, c2);
 }
 
 void mivu_handle_checkbox(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
@@ -66,7 +62,7 @@ void mivu_handle_checkbox(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_
   wdg.clicked = 0;
   // The dispatcher passes a release only while the pointer is over the box.
   if (b1 == 1) {
-    wdg.select = sat(1 - int64_t{wdg.select});
+    wdg.select = rt_clamp_int(1 - int64_t{wdg.select});
     wdg.clicked = 1;
   }
 }
@@ -85,7 +81,7 @@ void Mivu_radio(const RtStr& id_Str, const RtStr& texts_Str, int32_t width) {
     font_cell(tx, ty);
     int32_t longest = 0;
     for (int32_t i = 0; i < n; ++i) longest = std::max(longest, g_options[i].len());
-    width = sat((int64_t{longest} + 2) * tx);
+    width = rt_clamp_int((int64_t{longest} + 2) * tx);
   }
   // HEIGHT is the label's until the first input pass counts the rows.
   Mivu_widget(id, texts_Str, width, 0);
@@ -100,15 +96,15 @@ void mivu_draw_radio(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   // Every row whatever HEIGHT holds; the viewport clips them.
   const int32_t n = split_options(wdg.text_Str);
   for (int32_t i = 0; i < n; ++i) {
-    const int32_t y = sat(int64_t{ytop} + int64_t{i} * ty);
+    const int32_t y = rt_clamp_int(int64_t{ytop} + int64_t{i} * ty);
     if (wdg.hover == i && wdg.readonly == 0)
-      mivu_draw_border(0, y, sat(int64_t{wdg.width} - 1), ty - 1, mivu_vals.col_hover_norm);
+      mivu_draw_border(0, y, rt_clamp_int(int64_t{wdg.width} - 1), ty - 1, mivu_vals.col_hover_norm);
     const bool selected = wdg.select == i;
     Mivu_print(g_options[i], text_x, y, selected ? 1 : 0);
     const int32_t c1 = selected ? mivu_vals.col_hover_bright : mivu_vals.col_bright;
     const int32_t c2 = selected ? mivu_vals.col_hover_norm : mivu_vals.col_norm;
-    mivu_draw_box(c1, c2, 3, sat(int64_t{y} + 2), ty - 6, ty - 6);
-    mivu_draw_border(2, sat(int64_t{y} + 1), ty - 4, ty - 4, c2);
+    mivu_draw_box(c1, c2, 3, rt_clamp_int(int64_t{y} + 2), ty - 6, ty - 6);
+    mivu_draw_border(2, rt_clamp_int(int64_t{y} + 1), ty - 4, ty - 4, c2);
   }
 }
 
@@ -123,7 +119,7 @@ void mivu_handle_radio(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t m
   const int32_t n = split_options(wdg.text_Str);
   // The layout reads the stored HEIGHT before this pass, so a changed
   // option count shows one pass later.
-  const int32_t h = sat(int64_t{n} * ty);
+  const int32_t h = rt_clamp_int(int64_t{n} * ty);
   wdg.height = h;
   wdg.clicked = 0;
   wdg.hover = -1;

@@ -8,12 +8,6 @@
 #include "mivu.h"
 #include "mivu_internal.h"
 
-namespace {
-
-int32_t clamp32(int64_t v) { return rt_int(static_cast<double>(v)); }
-
-}  // namespace
-
 // ---- creation ----------------------------------------------------------------
 
 void Mivu_combo(const RtStr& id_Str, const RtStr& texts_Str, int32_t width, int32_t height) {
@@ -43,10 +37,10 @@ void mivu_draw_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   const bool hot = wdg.hover > 0 && wdg.readonly == 0;
   const int32_t c1 = hot ? mivu_vals.col_hover_bright : mivu_vals.col_bright;
   const int32_t c2 = hot ? mivu_vals.col_hover_norm : mivu_vals.col_norm;
-  const int32_t bw = clamp32(int64_t{2} * fx);
+  const int32_t bw = rt_clamp_int(int64_t{2} * fx);
   mivu_draw_box(c1, c2, 1, ytop + 1, wdg.width - 2, wdg.height - 2);
   // The drop-down button always wears the highlight pair.
-  mivu_draw_box(mivu_vals.col_hover_bright, mivu_vals.col_hover_norm, clamp32(int64_t{wdg.width} - bw),
+  mivu_draw_box(mivu_vals.col_hover_bright, mivu_vals.col_hover_norm, rt_clamp_int(int64_t{wdg.width} - bw),
                 ytop + 1, bw, wdg.height - 2);
 
   // The arrow, pointing down.
@@ -61,7 +55,7 @@ void mivu_draw_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   // Any choice but the first item takes the pressed look of a button.
   int32_t x = 1;
   int32_t y = ytop + 1;
-  int32_t cw = clamp32(int64_t{wdg.width} - bw - 2);
+  int32_t cw = rt_clamp_int(int64_t{wdg.width} - bw - 2);
   int32_t ch = wdg.height - 2;
   if (wdg.select != 0) {
     x = 2;
@@ -114,11 +108,11 @@ int32_t mivu_popup_combo(int32_t x, int32_t y, int32_t w, int32_t h, const RtStr
   int64_t toth = 0;
   for (int32_t i = 0; i < num; ++i) {
     ids.append(RtStr("b") + i);
-    Mivu_button(ids[i], vals_Str[i], clamp32(int64_t{w} - 8), 0);
+    Mivu_button(ids[i], vals_Str[i], rt_clamp_int(int64_t{w} - 8), 0);
     toth += rt_int(Mivu_get(ids[i], "HEIGHT") + 2);
   }
-  if (toth > h) Mivu_set("", "WIDTH", rt_str_from_int(clamp32(int64_t{w} + tx)));
-  if (toth + 4 < h) Mivu_set("", "HEIGHT", rt_str_from_int(clamp32(toth + 4)));
+  if (toth > h) Mivu_set("", "WIDTH", rt_str_from_int(rt_clamp_int(int64_t{w} + tx)));
+  if (toth + 4 < h) Mivu_set("", "HEIGHT", rt_str_from_int(rt_clamp_int(toth + 4)));
 
   // Set by the first press seen here: the release that opened the drop-down
   // has already happened and must not close it.

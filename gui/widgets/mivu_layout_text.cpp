@@ -15,8 +15,6 @@ int32_t laid_out_byte(const RtStr& text, int32_t pos) {
 
 bool is_blank(int32_t c) { return c == ' ' || c == '\t'; }
 
-int32_t px(int64_t v) { return rt_int(static_cast<double>(v)); }
-
 }  // namespace
 
 int32_t mivu_layout_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t x, int32_t y, int32_t wx,
@@ -65,17 +63,17 @@ int32_t mivu_layout_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t x, int32_t 
       const int32_t ss = wdg.selstart;
       const int32_t se = wdg.selend;
       if (ss != se && ((ss <= cpos && cpos < se) || (se <= cpos && cpos < ss)))
-        rt_draw_rect(px(cx), px(cy), adv, ty, selcol);
+        rt_draw_rect(rt_clamp_int(cx), rt_clamp_int(cy), adv, ty, selcol);
       if (c != '\n')
         rt_print(rt_str_chr(c), static_cast<double>(cx - k.left[c]), static_cast<double>(cy));
 
       if (has_caret && cpos == caretpos) {
         const bool blink = rt_mod_int(rt_int(rt_time_ms()), 1024) > 512;
         if (blink) rt_set_alpha_mode(-0.5);
-        rt_draw_rect(px(cx - 1), px(cy), 2, ty, gMivuCaretColour);
+        rt_draw_rect(rt_clamp_int(cx - 1), rt_clamp_int(cy), 2, ty, gMivuCaretColour);
         if (blink) rt_set_alpha_mode(0);
-        wdg.caretx = px(cx + adv / 2 - x);
-        wdg.carety = px(cy + ty / 2 - y);
+        wdg.caretx = rt_clamp_int(cx + adv / 2 - x);
+        wdg.carety = rt_clamp_int(cy + ty / 2 - y);
       }
     }
 
@@ -108,5 +106,5 @@ int32_t mivu_layout_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t x, int32_t 
   }
 
   if (find_pos != 0) return slen;
-  return px(cy + ty - y);
+  return rt_clamp_int(cy + ty - y);
 }

@@ -9,12 +9,6 @@
 #include "mivu.h"
 #include "mivu_internal.h"
 
-namespace {
-
-int32_t clamp32(int64_t v) { return rt_int(static_cast<double>(v)); }
-
-}  // namespace
-
 // ---- creation ----------------------------------------------------------------
 
 void Mivu_list(const RtStr& id_Str, const RtStr& texts_Str, int32_t width, int32_t height) {
@@ -30,14 +24,14 @@ void Mivu_list(const RtStr& id_Str, const RtStr& texts_Str, int32_t width, int32
   rt_font_char_size(tx, ty);
   // Whole rows plus a 4-pixel margin.
   if (height == 0) {
-    height = clamp32(int64_t{4} * ty + 4);
+    height = rt_clamp_int(int64_t{4} * ty + 4);
   } else {
-    height = clamp32(int64_t{height} - rt_mod_int(height, ty) + 4);
+    height = rt_clamp_int(int64_t{height} - rt_mod_int(height, ty) + 4);
   }
   if (width == 0) {
     int32_t longest = 0;
     for (int32_t i = 0; i < num; ++i) longest = std::max(longest, opt_Str[i].len());
-    width = clamp32((int64_t{longest} + 3) * tx);
+    width = rt_clamp_int((int64_t{longest} + 3) * tx);
   }
 
   Mivu_widget(id, texts_Str, width, height);
@@ -91,7 +85,7 @@ void mivu_handle_list(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my
   int32_t ty = 0;
   rt_font_char_size(tx, ty);
   // Not clamped: 0 or less means no bar. COUNT is that of the last drawing.
-  wdg.smax = clamp32(int64_t{wdg.count} - wdg.height / ty);
+  wdg.smax = rt_clamp_int(int64_t{wdg.count} - wdg.height / ty);
   // SCROLL is read after the bar, so a drag in this frame already counts.
   const int32_t sb = mivu_handle_scrollbar(mivu_vals, wdg, mx, my, b1, b2, wdg.height);
   if (wdg.readonly != 0) return;
@@ -100,7 +94,7 @@ void mivu_handle_list(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my
   wdg.hover = -1;
   // The strip along the bar belongs to it, not to the rows.
   if (my > 0 && my <= wdg.height && mx > 0 && mx < wdg.width - sb * 1.5 * tx) {
-    int32_t row = clamp32(int64_t{my / ty} + wdg.scroll);
+    int32_t row = rt_clamp_int(int64_t{my / ty} + wdg.scroll);
     // Only the release counts, wherever the press was; a release past the
     // last item deselects.
     if (b1 == 1 && wdg.select != row) {

@@ -24,8 +24,6 @@ bool bar_has_focus(const MIVU_DLG& d, const MIVU_WDG& w) {
          f.substr(2) == w.id_Str.view();
 }
 
-int32_t clamp32(int64_t v) { return rt_int(static_cast<double>(v)); }
-
 }  // namespace
 
 int32_t mivu_handle_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
@@ -33,7 +31,7 @@ int32_t mivu_handle_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, in
   (void)b1;
   (void)b2;
   const int32_t bw = bar_width();
-  const int32_t x = clamp32(int64_t{wdg.width} - bw);
+  const int32_t x = rt_clamp_int(int64_t{wdg.width} - bw);
   if (wdg.smax <= 0) {
     wdg.smax = 0;
     wdg.scroll = 0;
@@ -71,7 +69,7 @@ int32_t mivu_handle_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, in
 void mivu_draw_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t width, int32_t height,
                          int32_t page_height, int32_t ytop) {
   const int32_t bw = bar_width();
-  const int32_t x = clamp32(int64_t{width} - bw - 1);
+  const int32_t x = rt_clamp_int(int64_t{width} - bw - 1);
   const int32_t smax = wdg.smax;
   if (smax <= 0) return;
 
@@ -86,7 +84,7 @@ void mivu_draw_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t width, int3
   rt_draw_rect(x, ytop, bw, height, c1);
   mivu_draw_border(x, ytop, bw, height, c2);
 
-  const int32_t y1 = clamp32(int64_t{ytop} + 1);
+  const int32_t y1 = rt_clamp_int(int64_t{ytop} + 1);
   const int64_t h1 = int64_t{height} - 2;
   const int32_t x1 = x + 1;
   const int32_t w1 = bw - 2;
@@ -102,8 +100,8 @@ void mivu_draw_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t width, int3
   if (hsb <= 0) hsb = 2;
   const int64_t off = std::max<int64_t>(0, (h1 - hsb) * pos / smax);
 
-  const int32_t thumb_y = clamp32(y1 + off);
-  const int32_t thumb_h = clamp32(hsb);
+  const int32_t thumb_y = rt_clamp_int(y1 + off);
+  const int32_t thumb_h = rt_clamp_int(hsb);
   mivu_draw_box(mivu_vals.col_bright, mivu_vals.col_norm, x1 + 3, thumb_y, w1 - 6, thumb_h);
-  mivu_draw_border(x1 + 2, clamp32(int64_t{thumb_y} - 1), w1 - 4, clamp32(hsb + 2), c2);
+  mivu_draw_border(x1 + 2, rt_clamp_int(int64_t{thumb_y} - 1), w1 - 4, rt_clamp_int(hsb + 2), c2);
 }

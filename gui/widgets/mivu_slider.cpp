@@ -6,14 +6,6 @@
 #include "mivu.h"
 #include "mivu_internal.h"
 
-namespace {
-
-// Sizes come from application text unchecked; sums saturate instead of
-// overflowing.
-int32_t sat(int64_t v) { return rt_int(static_cast<double>(v)); }
-
-}  // namespace
-
 // ---- creation ------------------------------------------------------------------
 
 void Mivu_slider(const RtStr& id_Str, double value, int32_t width, int32_t height) {
@@ -32,7 +24,7 @@ void mivu_draw_slider(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   const int32_t groove = hover ? mivu_vals.col_hover_norm : mivu_vals.col_norm;
   const int64_t top = ytop;
   const int64_t half = wdg.height / 2;
-  rt_draw_rect(0, sat(top + half), wdg.width, 3, groove);
+  rt_draw_rect(0, rt_clamp_int(top + half), wdg.width, 3, groove);
 
   // Not clamped: a value outside the range is drawn where it falls and the
   // viewport clips it. An empty range has no position; its knob stays at the
@@ -45,8 +37,8 @@ void mivu_draw_slider(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   // Always in the highlight pair, bright at the point and the base centre.
   const int32_t c1 = mivu_vals.col_hover_bright;
   const int32_t c2 = mivu_vals.col_hover_norm;
-  const double shoulder = static_cast<double>(sat(top + half + 1));
-  const double base = static_cast<double>(sat(top + wdg.height - 2));
+  const double shoulder = static_cast<double>(rt_clamp_int(top + half + 1));
+  const double base = static_cast<double>(rt_clamp_int(top + wdg.height - 2));
   rt_poly_begin(-1, RT_POLY_FAN);
   rt_poly_vertex(x, ytop, 0, 0, c1);
   rt_poly_vertex(x - 5, shoulder, 0, 0, c2);

@@ -9,8 +9,6 @@
 
 namespace {
 
-int32_t clamp32(int64_t v) { return rt_int(static_cast<double>(v)); }
-
 // Scratch arrays refilled in place by every call, so that drawing a bar on an
 // idle frame allocates nothing.
 RtArray<RtStr> g_entries;
@@ -34,7 +32,7 @@ int32_t split_captions(const RtStr& text) {
 }
 
 int32_t tab_width(const RtStr& caption, int32_t fx) {
-  return std::max(gMivuMinControlDimension, clamp32(int64_t{Mivu_textwidth(caption)} + fx));
+  return std::max(gMivuMinControlDimension, rt_clamp_int(int64_t{Mivu_textwidth(caption)} + fx));
 }
 
 }  // namespace
@@ -76,13 +74,13 @@ void mivu_draw_tab(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
     if (i == isel) {
       mivu_draw_box(mivu_vals.col_hover_bright, mivu_vals.col_hover_norm, x, ytop + 1, w, h);
       selx = x - 1;
-      selw = clamp32(int64_t{w} + 2);
+      selw = rt_clamp_int(int64_t{w} + 2);
     } else {
       mivu_draw_box(mivu_vals.col_bright, mivu_vals.col_norm, x + 1, ytop + 4, w - 1, h - 4);
-      mivu_draw_border(x, ytop + 3, clamp32(int64_t{w} + 1), h - 2, mivu_vals.col_norm);
+      mivu_draw_border(x, ytop + 3, rt_clamp_int(int64_t{w} + 1), h - 2, mivu_vals.col_norm);
     }
     Mivu_print(t, x + fx / 2, ytop + 5, i == isel ? 1 : 0);
-    x = clamp32(int64_t{x} + w);
+    x = rt_clamp_int(int64_t{x} + w);
   }
   // Over the neighbours' edges.
   if (selx > 0) mivu_draw_border(selx, ytop + 1, selw, h, mivu_vals.col_hover_norm);
@@ -118,6 +116,6 @@ void mivu_handle_tab(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my,
       }
       return;
     }
-    x = clamp32(int64_t{x} + w);
+    x = rt_clamp_int(int64_t{x} + w);
   }
 }

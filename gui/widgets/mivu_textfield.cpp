@@ -30,18 +30,16 @@ void cell_size(int32_t& tx, int32_t& ty) {
   ty = std::max(ty, 1);  // divisor of every line count
 }
 
-int32_t sat(int64_t v) { return rt_int(static_cast<double>(v)); }
-
 // Narrower by 1.5 cells while the field has a scroll bar.
 int32_t wrap_width(const MIVU_WDG& w, int32_t tx) {
   if (w.smax != 0) return rt_int(static_cast<double>(w.width) - tx - 1.5 * tx);
-  return sat(int64_t{w.width} - tx);
+  return rt_clamp_int(int64_t{w.width} - tx);
 }
 
 // Index of the character the layout finds at a point relative to the first
 // cell of the unscrolled text.
 int32_t find_at(MIVU_DLG& d, MIVU_WDG& w, int64_t x, int64_t y, int32_t wrap) {
-  return mivu_layout_text(d, w, sat(x), sat(y), wrap, 0, 1);
+  return mivu_layout_text(d, w, rt_clamp_int(x), rt_clamp_int(y), wrap, 0, 1);
 }
 
 int32_t clamp_index(int64_t i, int32_t len) {
@@ -92,13 +90,13 @@ void poll_keys(MIVU_WDG& w, int32_t ty, int32_t lastkey, Keys& k, RtStr& a_Str) 
   if (down(RT_KEY_HOME) != 0) {
     lastkey = RT_KEY_HOME;
     w.caretx = 0;
-    w.carety = sat(int64_t{w.carety} + ty);
+    w.carety = rt_clamp_int(int64_t{w.carety} + ty);
     k.ykey = -1;
   }
   if (down(RT_KEY_END) != 0) {
     lastkey = RT_KEY_END;
     w.caretx = w.width;
-    w.carety = sat(int64_t{w.carety} + ty);
+    w.carety = rt_clamp_int(int64_t{w.carety} + ty);
     k.ykey = -1;
   }
   st_lastkey = lastkey;
@@ -127,13 +125,13 @@ void edit(MIVU_DLG& d, MIVU_WDG& w, Keys k, const RtStr& a_Str, int32_t ty, int3
     // An anchor below 0 would take the whole text as the part before the
     // selection and double it; the selection starts at the first character.
     ss = std::max<int64_t>(ss, 0);
-    text = rt_str_mid(text, 0, sat(ss)) + rt_str_mid(text, sat(se), -1);
+    text = rt_str_mid(text, 0, rt_clamp_int(ss)) + rt_str_mid(text, rt_clamp_int(se), -1);
     k.del = 0;
     k.backsp = 0;
   }
 
-  RtStr l_Str = rt_str_mid(text, 0, sat(ss));  // a negative count takes the rest
-  RtStr r_Str = rt_str_mid(text, sat(ss), -1);
+  RtStr l_Str = rt_str_mid(text, 0, rt_clamp_int(ss));  // a negative count takes the rest
+  RtStr r_Str = rt_str_mid(text, rt_clamp_int(ss), -1);
 
   ss += k.xkey;
   if (k.ykey != 0) ss = find_at(d, w, w.caretx, int64_t{w.carety} + int64_t{ty} * k.ykey, wrap);
@@ -185,8 +183,8 @@ void mivu_draw_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   const int32_t c2 = mivu_vals.col_norm;
   // An editable field has no fill: the dialog's background shows through.
   if (wdg.readonly != 0)
-    mivu_draw_box(c2, c2, 1, sat(int64_t{ytop} + 1), wdg.width - 2, wdg.height - 2);
-  mivu_layout_text(mivu_vals, wdg, tx / 2, sat(int64_t{ytop} - int64_t{ty} * wdg.scroll),
+    mivu_draw_box(c2, c2, 1, rt_clamp_int(int64_t{ytop} + 1), wdg.width - 2, wdg.height - 2);
+  mivu_layout_text(mivu_vals, wdg, tx / 2, rt_clamp_int(int64_t{ytop} - int64_t{ty} * wdg.scroll),
                    wrap_width(wdg, tx), 1, 0);
   mivu_draw_scrollbar(mivu_vals, wdg, wdg.width, wdg.height, wdg.height / ty, ytop);
   mivu_draw_border(0, ytop, wdg.width, wdg.height, c2);
@@ -206,7 +204,7 @@ void mivu_handle_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my
   const int32_t txheight = mivu_layout_text(mivu_vals, wdg, 0, 0, wrap, 0, 0);
   int64_t smax = std::max<int64_t>(0, (int64_t{txheight} - wdg.height) / ty);
   if (smax != 0) smax += 1;
-  wdg.smax = sat(smax);
+  wdg.smax = rt_clamp_int(smax);
 
   const int32_t scroll_before = wdg.scroll;
   const int32_t sb = mivu_handle_scrollbar(mivu_vals, wdg, mx, my, b1, b2, wdg.height);
