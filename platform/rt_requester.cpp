@@ -52,10 +52,11 @@ std::string find_program(std::string_view name) {
   for (;;) {
     std::size_t end = dirs.find(':', start);
     if (end == std::string_view::npos) end = dirs.size();
-    std::string p(dirs.substr(start, end - start));
-    if (p.empty()) p = ".";
-    p += '/';
-    p += name;
+    const std::string_view dir =
+        end > start ? dirs.substr(start, end - start) : std::string_view(".");
+    std::string p;
+    p.reserve(dir.size() + 1 + name.size());
+    p.append(dir).append(1, '/').append(name);
     if (executable_file(p)) return p;
     if (end == dirs.size()) return {};
     start = end + 1;
