@@ -5,6 +5,10 @@
 
 // Shown in the main window's caption.
 extern const RtStr programVersion;
+// The main window's status label, which the conversion run writes to.
+inline const RtStr kProcessResult = "processResult";
+// The caption of every message box the converter shows.
+inline const RtStr kCaption = "Information";
 
 // Hands the project settings to the runtime before its window exists.
 void applyProjectSettings();

@@ -18,9 +18,6 @@ const RtStr kRemoveFile = "removeFile";
 const RtStr kLabelWidget = "labelWidget";
 const RtStr kLabelText = "labelText";
 const RtStr kProcess = "process";
-const RtStr kProcessResult = "processResult";
-
-const RtStr kCaption = "Information";
 
 }  // namespace
 
@@ -105,13 +102,8 @@ void removeFileFromList(const RtStr& widget_Str) {
     Mivu_msg("There is nothing to split for some reason!", 0, kCaption);
     return;
   }
-  // SELECT stays: it now points at the entry after the removed one.
-  RtStr text_Str;
-  for (int32_t loop = 0; loop < list_Str.size(); ++loop) {
-    if (loop != index) {
-      text_Str += list_Str[loop];
-      text_Str += "|";
-    }
-  }
-  Mivu_set(widget_Str, "TEXT", rt_str_mid(text_Str, 0, text_Str.len() - 1));
+  // SELECT stays: it now points at the entry after the removed one. A
+  // selection past the last entry removes nothing.
+  if (index < list_Str.size()) list_Str.remove(index);
+  Mivu_set(widget_Str, "TEXT", rt_str_join(list_Str, "|", 0, list_Str.size()));
 }

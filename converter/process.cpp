@@ -3,6 +3,9 @@
 // after the output file is closed.
 #include "process.h"
 
+#include <string_view>
+
+#include "converter.h"
 #include "mivu.h"
 #include "writer.h"
 
@@ -13,26 +16,15 @@ struct ConversionFailure {
   RtStr text;
 };
 
-const RtStr kProcessResult = "processResult";
-const RtStr kCaption = "Information";
-
-void statusUpdate(const RtStr& text) {
-  Mivu_set(kProcessResult, "TEXT", text);
-  Mvshow(0);
-  rt_present_frame();
-}
-
-// 1 for a PNG or BMP name. The text after each "." is looked at from the end
-// of the entry backwards; the text after an earlier "." holds the later one,
-// so only the last "." can match.
+// 1 for a PNG or BMP name, judged by the text after the last "." (the text
+// after an earlier one holds a "." and so names no type).
 int32_t acceptedType(const RtStr& fileLoop_Str) {
-  for (int32_t extLoop = fileLoop_Str.len() - 1; extLoop >= 0; --extLoop) {
-    if (fileLoop_Str.byte(extLoop) != '.') continue;
-    const RtStr ext_Str = rt_str_upper(rt_str_mid(fileLoop_Str, extLoop + 1, -1));
-    if (ext_Str == RtStr("PNG") || ext_Str == RtStr("BMP")) return 1;
-    if (ext_Str == RtStr("JPEG") || ext_Str == RtStr("JPG")) {
-      Mivu_msg("JPEG files are not currently supported.  File will be skipped", 0, kCaption);
-    }
+  const std::size_t dot = fileLoop_Str.view().rfind('.');
+  if (dot == std::string_view::npos) return 0;
+  const RtStr ext_Str = rt_str_upper(RtStr(fileLoop_Str.view().substr(dot + 1), 0));
+  if (ext_Str == RtStr("PNG") || ext_Str == RtStr("BMP")) return 1;
+  if (ext_Str == RtStr("JPEG") || ext_Str == RtStr("JPG")) {
+    Mivu_msg("JPEG files are not currently supported.  File will be skipped", 0, kCaption);
   }
   return 0;
 }
@@ -83,7 +75,7 @@ void processFiles(const RtStr& widget_Str, const RtStr& label_Str) {
       const int32_t sprite = rt_sprite_free_slot();
       if (sprite < 0) throw ConversionFailure{"Unable to get a sprite handle"};
 
-      statusUpdate(RtStr("Loading : ") + fileLoop_Str);
+      statusUpdate(kProcessResult, RtStr("Loading : ") + fileLoop_Str);
       rt_load_sprite(fileLoop_Str, sprite);
       int32_t sW = 0;
       int32_t sH = 0;
@@ -108,7 +100,7 @@ void processFiles(const RtStr& widget_Str, const RtStr& label_Str) {
     }
 
     rt_file_close(handle);
-    statusUpdate("Finished");
+    statusUpdate(kProcessResult, "Finished");
   } catch (const ConversionFailure& failure) {
     if (handle >= 0) rt_file_close(handle);
     Mivu_msg(failure.text, 0, kCaption);

@@ -6,17 +6,13 @@
 
 const RtStr dataIndent = "    ";
 
-namespace {
+// ---- status ----
 
-// The label shows text from the next frame on; the frame also keeps the
-// window alive during long work.
 void statusUpdate(const RtStr& processResult_Str, const RtStr& text) {
   Mivu_set(processResult_Str, "TEXT", text);
   Mvshow(0);
   rt_present_frame();
 }
-
-}  // namespace
 
 // ---- block writer ----
 
@@ -24,7 +20,10 @@ void writeSpriteData(int32_t handle, const RtArray<int32_t>& data, int32_t maxDa
                      const RtStr& fileName_Str, int32_t count, int32_t sprWidth, int32_t sprHeight,
                      const RtStr& label_Str, const RtStr& processResult_Str) {
   const int32_t n = data.size();
+  // The groups of the line being collected, and the DATA line written from
+  // them: both reused for every line.
   RtStr line;
+  RtStr out;
   int32_t i = 0;
   int32_t numPerLine = 0;
   int32_t written = 0;
@@ -40,7 +39,9 @@ void writeSpriteData(int32_t handle, const RtArray<int32_t>& data, int32_t maxDa
   };
   auto writeGroupLine = [&] {
     if (written == 0) start();
-    rt_file_write_line(handle, dataIndent + "DATA \"" + line + "\"");
+    out.bytes().assign(dataIndent.bytes());
+    out.bytes().append("DATA \"").append(line.bytes()).append("\"");
+    rt_file_write_line(handle, out);
     written = 1;
   };
 
@@ -65,7 +66,7 @@ void writeSpriteData(int32_t handle, const RtArray<int32_t>& data, int32_t maxDa
 
     if (numPerLine > maxDataPerLine) {
       writeGroupLine();
-      line = RtStr();
+      line.bytes().clear();
       numPerLine = 0;
     }
   }

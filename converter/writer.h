@@ -15,6 +15,10 @@ extern const RtStr dataIndent;
 // backslash, ended by the item "*".
 extern const RtDataBlock decompressionRoutineData;
 
+// Shows text in the label processResult_Str of the current dialog from the
+// next frame on, and presents a frame, which also keeps the window alive
+// during long work.
+void statusUpdate(const RtStr& processResult_Str, const RtStr& text);
 // Writes one image block to the open channel handle (the decoder routine
 // first when count is 1), maxDataPerLine + 1 groups per full DATA line,
 // with a status update in the label processResult_Str of the current dialog

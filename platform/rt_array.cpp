@@ -1,4 +1,4 @@
-// The checked index and splitting at delimiter bytes.
+// The checked index, and splitting at delimiter bytes and joining again.
 #include "rt_array.h"
 
 #include <array>
@@ -40,4 +40,13 @@ int32_t rt_str_split(const RtStr& s, RtArray<RtStr>& out, const RtStr& delims) {
   }
   out.resize(n);
   return n;
+}
+
+RtStr rt_str_join(const RtArray<RtStr>& items, const RtStr& sep, int32_t from, int32_t count) {
+  RtStr out;
+  for (int32_t i = 0; i < count; ++i) {
+    if (i > 0) out += sep;
+    out += items[from + i];
+  }
+  return out;
 }

@@ -90,3 +90,6 @@ using RtStableArray = RtArray<T, std::deque<T>>;
 // Empties out and appends every maximal run of bytes of s that are not in
 // delims, in order; never an empty piece. Answers the number of pieces.
 int32_t rt_str_split(const RtStr& s, RtArray<RtStr>& out, const RtStr& delims);
+// The count elements of items from position from on, with sep between each
+// two of them ("" for count 0).
+RtStr rt_str_join(const RtArray<RtStr>& items, const RtStr& sep, int32_t from, int32_t count);

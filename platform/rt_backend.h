@@ -43,6 +43,8 @@ class RtBackend {
   virtual void dispatch(RtInputState& state, RtEvents& events) = 0;
   // Refresh pointer, buttons and keys without acting on any message.
   virtual void sample(RtInputState& state) = 0;
+  // The same for pointer and buttons only, leaving the keys as they are.
+  virtual void sample_pointer(RtInputState& state) = 0;
   // Monotonic milliseconds from an arbitrary origin.
   virtual double now_ms() = 0;
   // Block until now_ms() >= ms (sleep, then at most a short spin).

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "rt_internal.h"
 #include "rt_life.h"
 
 namespace {
@@ -39,12 +40,6 @@ Channel& checked_channel(int32_t channel, std::source_location where) {
 void close_channel(Channel& c) {
   if (c.fd >= 0) ::close(c.fd);
   c = Channel{};
-}
-
-// Paths are bytes; one holding a zero byte cannot name a file, and passing
-// it on would silently name a shorter path.
-bool usable_path(const RtStr& path) {
-  return !path.empty() && path.bytes().find('\0') == std::string::npos;
 }
 
 // Fills c.pending with more bytes; false at the end of the file.
@@ -128,7 +123,7 @@ int32_t rt_file_free_channel() {
 int32_t rt_file_open(int32_t channel, const RtStr& path, int32_t mode, std::source_location where) {
   Channel& c = checked_channel(channel, where);
   close_channel(c);
-  if (!usable_path(path)) return 0;
+  if (!rt_path_usable(path)) return 0;
   const char* p = path.bytes().c_str();
   int flags = O_CLOEXEC | O_NONBLOCK;  // O_NONBLOCK: a fifo must not hang the open
   switch (mode) {
@@ -230,12 +225,12 @@ void rt_file_close_all() {
 // ---- files -------------------------------------------------------------------
 
 int32_t rt_file_delete(const RtStr& path) {
-  if (!usable_path(path)) return 0;
+  if (!rt_path_usable(path)) return 0;
   return ::unlink(path.bytes().c_str()) == 0 ? 1 : 0;
 }
 
 int32_t rt_file_exists(const RtStr& path) {
-  if (!usable_path(path)) return 0;
+  if (!rt_path_usable(path)) return 0;
   const char* p = path.bytes().c_str();
   struct stat st {};
   // Look before opening: opening a device can have effects of its own.
@@ -266,7 +261,7 @@ RtStr rt_dir_current() {
 }
 
 int32_t rt_dir_change(const RtStr& path) {
-  if (!usable_path(path)) return 0;
+  if (!rt_path_usable(path)) return 0;
   return ::chdir(path.bytes().c_str()) == 0 ? 1 : 0;
 }
 

@@ -74,5 +74,3 @@ bool rt_font_from_grid(const RtImage& grid) {
 }
 
 void rt_font_builtin() { load_builtin(); }
-
-void rt_font_reset() { load_builtin(); }

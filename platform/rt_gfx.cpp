@@ -32,6 +32,24 @@ double g_opacity = 1.0;
 
 void viewport_full() { g_vp = Viewport{0, 0, g_frame.w, g_frame.h, 0, 0}; }
 
+// A w x h box at (x, y) relative to the viewport origin: its top-left corner
+// (x0, y0) in screen pixels, and its part inside the clip rectangle, columns
+// ax .. bx - 1 and rows ay .. by - 1.
+struct Placed {
+  int64_t x0, y0, ax, bx, ay, by;
+};
+
+// False when no pixel of the box is inside the clip rectangle.
+bool place(int64_t x, int64_t y, int64_t w, int64_t h, Placed& p) {
+  p.x0 = x + g_vp.ox;
+  p.y0 = y + g_vp.oy;
+  p.ax = std::max(p.x0, g_vp.x0);
+  p.bx = std::min(p.x0 + w, g_vp.x1);
+  p.ay = std::max(p.y0, g_vp.y0);
+  p.by = std::min(p.y0 + h, g_vp.y1);
+  return p.ax < p.bx && p.ay < p.by;
+}
+
 // Added before truncating to round to nearest. The hair above one half
 // settles ties the way decimal values mean them (0.7 is stored a little
 // below 0.7, yet 255 x 0.7 = 178.5 should round up).
@@ -208,11 +226,9 @@ void rt_draw_rect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour) {
     hh = -hh;
   }
   if (ww == 0 || hh == 0) return;
-  x0 += g_vp.ox;
-  y0 += g_vp.oy;
-  const int64_t ax = std::max(x0, g_vp.x0), bx = std::min(x0 + ww, g_vp.x1);
-  const int64_t ay = std::max(y0, g_vp.y0), by = std::min(y0 + hh, g_vp.y1);
-  if (ax >= bx || ay >= by) return;
+  Placed box;
+  if (!place(x0, y0, ww, hh, box)) return;
+  const int64_t ax = box.ax, bx = box.bx, ay = box.ay, by = box.by;
   const uint32_t px = rt_pixel_from_colour(colour);
   // The transparent colour is written as it is, never blended, so that a
   // later grab finds exactly that colour.
@@ -292,10 +308,9 @@ int32_t rt_boxes_overlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t
 
 void rt_gfx_blit(const RtImage& src, int32_t sx, int32_t sy, int32_t w, int32_t h, int64_t x,
                  int64_t y) {
-  const int64_t x0 = x + g_vp.ox, y0 = y + g_vp.oy;
-  const int64_t ax = std::max(x0, g_vp.x0), bx = std::min(x0 + w, g_vp.x1);
-  const int64_t ay = std::max(y0, g_vp.y0), by = std::min(y0 + h, g_vp.y1);
-  if (ax >= bx || ay >= by) return;
+  Placed box;
+  if (!place(x, y, w, h, box)) return;
+  const int64_t x0 = box.x0, y0 = box.y0, ax = box.ax, bx = box.bx, ay = box.ay, by = box.by;
   for (int64_t yy = ay; yy < by; ++yy) {
     uint32_t* line = row(yy);
     const uint32_t* from = src.px.data() +
@@ -307,10 +322,9 @@ void rt_gfx_blit(const RtImage& src, int32_t sx, int32_t sy, int32_t w, int32_t 
 
 void rt_gfx_blit_scaled(const RtImage& src, int64_t x, int64_t y, int32_t w, int32_t h) {
   if (w <= 0 || h <= 0 || src.empty()) return;
-  const int64_t x0 = x + g_vp.ox, y0 = y + g_vp.oy;
-  const int64_t ax = std::max(x0, g_vp.x0), bx = std::min(x0 + w, g_vp.x1);
-  const int64_t ay = std::max(y0, g_vp.y0), by = std::min(y0 + h, g_vp.y1);
-  if (ax >= bx || ay >= by) return;
+  Placed box;
+  if (!place(x, y, w, h, box)) return;
+  const int64_t x0 = box.x0, y0 = box.y0, ax = box.ax, bx = box.bx, ay = box.ay, by = box.by;
   for (int64_t yy = ay; yy < by; ++yy) {
     // The centre of target row i samples source row (i + 0.5) * src.h / h.
     const int64_t sy = ((yy - y0) * 2 + 1) * src.h / (int64_t{h} * 2);
@@ -340,5 +354,5 @@ void rt_gfx_reset() {
   g_frame = RtImage(s.screen_width, s.screen_height, kOpaqueBlack);
   rt_frame_reset();
   rt_sprite_reset();
-  rt_font_reset();
+  rt_font_builtin();
 }

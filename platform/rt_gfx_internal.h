@@ -20,6 +20,6 @@ void rt_gfx_blit(const RtImage& src, int32_t sx, int32_t sy, int32_t w, int32_t 
 // rt_gfx_blit; w or h <= 0 draws nothing.
 void rt_gfx_blit_scaled(const RtImage& src, int64_t x, int64_t y, int32_t w, int32_t h);
 
-// Parts of rt_gfx_reset kept in their own sources.
-void rt_font_reset();
+// Part of rt_gfx_reset kept in the sprite source (the font's part is
+// rt_font_builtin).
 void rt_sprite_reset();

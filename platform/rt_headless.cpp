@@ -94,11 +94,15 @@ class HeadlessBackend final : public RtBackend {
   }
 
   void sample(RtInputState& state) override {
+    sample_pointer(state);
+    state.keys = g.input.keys;
+  }
+
+  void sample_pointer(RtInputState& state) override {
     state.mx = g.input.mx;
     state.my = g.input.my;
     state.left = g.input.left;
     state.right = g.input.right;
-    state.keys = g.input.keys;
   }
 
   double now_ms() override { return g.clock; }
@@ -129,10 +133,8 @@ void rt_headless_start(const RtProjectSettings& settings) {
   rt_set_backend(std::make_unique<HeadlessBackend>());
   rt_file_close_all();
   rt_data_reset();
-  rt_gfx_reset();
-  rt_key_queue_reset();
   rt_set_error(RT_ERR_NONE);
-  rt_startup();
+  rt_startup();  // resets the graphics and the key queue
 }
 
 // ---- scripted input ----

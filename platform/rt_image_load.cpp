@@ -16,10 +16,10 @@
 #include <csetjmp>
 #include <cstdio>  // ahead of jpeglib.h, which uses FILE
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "rt_gfx.h"
+#include "rt_internal.h"
 
 namespace {
 
@@ -450,8 +450,7 @@ bool jpeg_decode(jpeg_decompress_struct* cinfo, JpegError* err, jpeg_progress_mg
 // ---- files -----------------------------------------------------------------
 
 bool read_file(const RtStr& path, std::vector<uint8_t>& out) {
-  // A name with a zero byte would open a shorter name.
-  if (path.empty() || path.view().find('\0') != std::string_view::npos) return false;
+  if (!rt_path_usable(path)) return false;
   // Non-blocking, so that a pipe of that name does not stall the open.
   const int fd = ::open(path.bytes().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
@@ -538,16 +537,5 @@ void rt_font_load_files() {
     RtImage grid;
     if (rt_image_load_file(name, rt_transparent_colour(), grid) && rt_font_from_grid(grid)) return;
   }
-  rt_font_builtin();
-}
-
-int32_t rt_sprite_to_pixels(RtArray<int32_t>& pixels, int32_t slot) {
-  const RtImage* img = rt_sprite_image(slot);
-  if (!img || img->px.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
-    return 0;
-  }
-  pixels.create(static_cast<int32_t>(img->px.size()));
-  auto& dst = pixels.storage();
-  for (std::size_t i = 0; i < img->px.size(); ++i) dst[i] = static_cast<int32_t>(img->px[i]);
-  return 1;
+  // Otherwise the built-in font that rt_gfx_reset put in place stays.
 }

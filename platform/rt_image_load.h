@@ -25,5 +25,6 @@ bool rt_decode_jpeg(const uint8_t* data, std::size_t size, RtImage& out);
 bool rt_image_load_file(const RtStr& path, int32_t transparent, RtImage& out);
 
 // Font 0 from "font.png", else "font.bmp" (relative to the current
-// directory), else the built-in font.
+// directory); without either, font 0 stays as it is (at start-up the
+// built-in font, put in place by rt_gfx_reset just before).
 void rt_font_load_files();

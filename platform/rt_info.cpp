@@ -19,11 +19,11 @@ RtStr rt_platform_info(const RtStr& key) {
   return RtStr();
 }
 
+bool rt_debug_attached() { return rt_backend().debugger_attached(); }
+
 void rt_debug_print(const RtStr& text) {
-  RtBackend& backend = rt_backend();
-  // Checked first: the toolkit sends some texts every frame.
-  if (!backend.debugger_attached()) return;
-  backend.debug_output(RtStr("TX") + text);
+  if (!rt_debug_attached()) return;
+  rt_backend().debug_output(RtStr("TX") + text);
 }
 
 // ---- helpers for the window backend ----

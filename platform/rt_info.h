@@ -12,6 +12,8 @@
 // Any other key answers "".
 RtStr rt_platform_info(const RtStr& key);
 
+// True while a debugger is attached; the backend's cached answer, so cheap
+// enough to test before building a text that only a debugger would see.
+bool rt_debug_attached();
 // "TX" + text to standard error when a debugger is attached, else nothing.
-// Cheap when no debugger is attached.
 void rt_debug_print(const RtStr& text);

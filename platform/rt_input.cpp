@@ -21,8 +21,9 @@ std::size_t g_queue_pos = 0;
 // and a text field would act on both.
 std::array<bool, RT_KEY_CODES> g_keys{};
 
+// Pointer and buttons only: the keys answer from the latest presentation.
 const RtInputState& sample() {
-  rt_backend().sample(g_state);
+  rt_backend().sample_pointer(g_state);
   return g_state;
 }
 

@@ -17,6 +17,14 @@ void rt_gfx_reset();
 // DATA: no block selected.
 void rt_data_reset();
 
+// ---- paths ----
+
+// False for a path that names no file: an empty one, or one holding a zero
+// byte (passed on, it would silently name a shorter path).
+inline bool rt_path_usable(const RtStr& path) {
+  return !path.empty() && path.view().find('\0') == std::string_view::npos;
+}
+
 // ---- life cycle, frame cycle and input ----
 // Shared by the life-cycle, frame, input and backend sources.
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rt_array.h"
 #include "rt_file.h"
 
 extern char** environ;
@@ -118,16 +119,11 @@ void add_entry(std::vector<FilterEntry>& out, std::string_view description, std:
   if (description.find('\0') != std::string_view::npos || patterns.find('\0') != std::string_view::npos)
     return;
   FilterEntry e;
-  std::size_t i = 0;
-  while (i < patterns.size()) {
-    while (i < patterns.size() && (patterns[i] == ';' || patterns[i] == ' ')) ++i;
-    std::size_t j = i;
-    while (j < patterns.size() && patterns[j] != ';' && patterns[j] != ' ') ++j;
-    if (j > i) {
-      const std::string_view p = patterns.substr(i, j - i);
-      e.patterns.emplace_back(p == "*.*" ? std::string_view("*") : p);
-    }
-    i = j;
+  RtArray<RtStr> pieces;
+  rt_str_split(RtStr(patterns, 0), pieces, "; ");
+  for (const RtStr& piece : pieces) {
+    const std::string_view p = piece.view();
+    e.patterns.emplace_back(p == "*.*" ? std::string_view("*") : p);
   }
   if (e.patterns.empty()) return;
   e.description = description.empty() ? std::string(patterns) : std::string(description);

@@ -230,6 +230,11 @@ class SdlBackend final : public RtBackend {
     read_state(state);
   }
 
+  void sample_pointer(RtInputState& state) override {
+    SDL_PumpEvents();
+    read_pointer(state);
+  }
+
   double now_ms() override {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
@@ -302,13 +307,17 @@ class SdlBackend final : public RtBackend {
     }
   }
 
-  void read_state(RtInputState& state) {
+  void read_pointer(RtInputState& state) {
     int x = 0, y = 0;
     const Uint32 buttons = SDL_GetMouseState(&x, &y);
     state.mx = x;
     state.my = y;
     state.left = (buttons & SDL_BUTTON_LMASK) != 0;
     state.right = (buttons & SDL_BUTTON_RMASK) != 0;
+  }
+
+  void read_state(RtInputState& state) {
+    read_pointer(state);
     state.keys.fill(false);
     int n = 0;
     const Uint8* keys = SDL_GetKeyboardState(&n);

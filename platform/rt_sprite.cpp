@@ -1,6 +1,7 @@
 // Sprite slots 0 .. 65503 and the transparent colour. Any other slot number
 // is an empty slot: it measures 0 x 0 and every operation on it does nothing.
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "rt_gfx.h"
@@ -40,11 +41,6 @@ void store(int32_t slot, RtImage&& image) {
   }
   *img = std::move(image);
   if (img->empty() && slot < g_free_from) g_free_from = slot;
-}
-
-// Image file decoding (BMP, PNG, JPEG), keyed by the transparent colour.
-bool rt_decode_image_file(const RtStr& path, RtImage& out) {
-  return rt_image_load_file(path, g_transparent, out);
 }
 
 }  // namespace
@@ -122,7 +118,18 @@ void rt_load_sprite(const RtStr& path, int32_t slot) {
   store(slot, RtImage());
   if (path.empty()) return;
   RtImage img;
-  if (rt_decode_image_file(path, img)) store(slot, std::move(img));
+  if (rt_image_load_file(path, g_transparent, img)) store(slot, std::move(img));
+}
+
+int32_t rt_sprite_to_pixels(RtArray<int32_t>& pixels, int32_t slot) {
+  const RtImage* img = filled_slot(slot);
+  if (!img || img->px.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+    return 0;
+  }
+  pixels.create(static_cast<int32_t>(img->px.size()));
+  auto& dst = pixels.storage();
+  for (std::size_t i = 0; i < img->px.size(); ++i) dst[i] = static_cast<int32_t>(img->px[i]);
+  return 1;
 }
 
 void rt_sprite_set(int32_t slot, RtImage image) { store(slot, std::move(image)); }

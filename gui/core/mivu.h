@@ -167,14 +167,6 @@ void Mivu_kerning(int32_t bWantKerning, int32_t iPixelsSpaceBetweenLettersIfKern
 void Mivu_print(const RtStr& t_Str, int32_t x, int32_t y, int32_t bBold);
 int32_t Mivu_textwidth(const RtStr& t_Str);
 
-// ---- layout ----------------------------------------------------------------
-
-// With width > 0 and height > 0 places and sizes the current dialog; always
-// lets every widget recompute its size once.
-void Mivu_sizedialog(int32_t x, int32_t y, int32_t w, int32_t h);
-
-// ==== widget creation, show engine (added with the flow layout) ==============
-
 // ---- widget creation ---------------------------------------------------------
 
 // A text label, or the existing record of that id turned back into one; the
@@ -208,19 +200,16 @@ void mivu_set_handle_user(MivuHandleUserFn fn);
 
 // ---- layout and show -----------------------------------------------------------
 
+// With width > 0 and height > 0 places and sizes the current dialog; always
+// lets every widget recompute its size once.
+void Mivu_sizedialog(int32_t x, int32_t y, int32_t w, int32_t h);
 // Hides or shows a widget; for a FRAME also its whole group.
 void Mivu_hide(const RtStr& id_Str, int32_t bHide);
 // One frame of the whole dialog stack: draws every dialog (0: the lower ones
 // dimmed; otherwise only the top one), handles the top one, runs a popup it
-// requested and applies its property links. Never presents. Always 0.
+// requested (the colour picker, the text input dialog, a combo's drop-down)
+// and applies its property links. Never presents. Always 0.
 double Mvshow(int32_t only_show_current);
-
-// ---- popups run by the show engine ---------------------------------------------
-
-// Modal colour picker: the chosen colour, the given one when cancelled.
-int32_t Mivu_colorpicker(int32_t colour);
-// Modal text input: the edited text, the given one when cancelled.
-RtStr Mivu_input_Str(const RtStr& text_Str, int32_t bSpecialChars);
 
 // ==== widget kinds and standard dialogs ========================================
 // Each kind and each standard dialog declares its public calls in a header of

@@ -2,8 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "mivu.h"
+
+// ---- platform -------------------------------------------------------------------
+
+// True on the handheld platforms ("GP2X", "WINCE", "IPHONE").
+inline bool mivu_is_handheld() {
+  const RtStr name = rt_platform_info("");
+  return name == "GP2X" || name == "WINCE" || name == "IPHONE";
+}
+// True when the user-interface language is German.
+inline bool mivu_language_is_de() { return rt_platform_info("LOCALE") == RtStr("de"); }
 
 // ---- records and dialog stack -----------------------------------------------
 
@@ -64,10 +75,24 @@ RtStr mivu_widget_id(const RtStr& id_Str);
 
 // ---- caption codes -----------------------------------------------------------
 
-// The number after the five bytes of a caption code ("SPR_B" a sprite slot,
-// "SPR_C" a colour) that buttons and combo items show, read like any decimal
+// What a button caption or combo item shows: a text, or by its caption code
+// "SPR_B" a sprite slot or "SPR_C" a colour swatch.
+enum class MivuCaption { kText, kSprite, kColour };
+inline MivuCaption mivu_caption_kind(const RtStr& text_Str) {
+  const std::string_view v = text_Str.view();
+  if (v.starts_with("SPR_B")) return MivuCaption::kSprite;
+  if (v.starts_with("SPR_C")) return MivuCaption::kColour;
+  return MivuCaption::kText;
+}
+// The number after the five bytes of a caption code, read like any decimal
 // text (no digits: 0).
 int32_t mivu_caption_number(const RtStr& text_Str);
+// The content box (x, y) w x h of a button face, moved one pixel in on every
+// side while the widget is pressed (select != 0).
+void mivu_caption_inset(int32_t select, int32_t& x, int32_t& y, int32_t& w, int32_t& h);
+// Draws a caption code into the content box: the sprite stretched one pixel
+// inside it, or the swatch filling it. False, drawing nothing, for a text.
+bool mivu_draw_caption_code(const RtStr& text_Str, int32_t x, int32_t y, int32_t w, int32_t h);
 
 // ---- dispatch ----------------------------------------------------------------
 
@@ -145,6 +170,9 @@ void mivu_set_popup_targets(const MivuPopupTargets& targets);
 int32_t mivu_popup_combo(int32_t x, int32_t y, int32_t w, int32_t h, const RtStr& texts_Str);
 
 // ---- scroll bar --------------------------------------------------------------
+
+// Width of a scroll bar: a font cell, at least 20 pixels.
+int32_t mivu_scrollbar_width();
 
 // Input of the vertical bar along the owner's right edge (pointer relative to
 // the owner, column height pixels tall); reads the raw left button. 1 when

@@ -34,8 +34,9 @@ Visible clip_box(int32_t xpos, int32_t ypos, int32_t dx, int32_t dy, int32_t xcl
 // ---- tooltip -----------------------------------------------------------------
 
 // One scratch array of lines, refilled in place by every tooltip so that a
-// resting pointer costs no allocations.
+// resting pointer costs no allocations, and the lines' widths beside it.
 RtArray<RtStr> g_tip_lines;
+RtArray<int32_t> g_tip_widths;
 
 // Splits at line feeds into g_tip_lines, dropping empty pieces; the count.
 int32_t split_tip_lines(const RtStr& tip) { return rt_str_split(tip, g_tip_lines, "\n"); }
@@ -43,12 +44,11 @@ int32_t split_tip_lines(const RtStr& tip) { return rt_str_split(tip, g_tip_lines
 void draw_tooltip(const MIVU_DLG& d, const MIVU_WDG& wdg, int32_t xpos, int32_t ypos, int32_t vpx) {
   constexpr int32_t frame = 1;
   rt_set_viewport(0, 0, 0, 0);
-  double boxx = 0;
-  double boxy = 0;
-  rt_font_char_size_float(boxx, boxy);
   int32_t fx = 0;
   int32_t fy = 0;
   rt_font_char_size(fx, fy);
+  double boxx = fx;
+  double boxy = fy;
 
   const RtStr& tip = wdg.tiptext_Str;
   int32_t nlines = 0;
@@ -57,7 +57,11 @@ void draw_tooltip(const MIVU_DLG& d, const MIVU_WDG& wdg, int32_t xpos, int32_t 
   if (multi) {
     nlines = split_tip_lines(tip);
     boxy *= nlines;
-    for (int32_t i = 0; i < nlines; ++i) truew = std::max(truew, Mivu_textwidth(g_tip_lines[i]));
+    g_tip_widths.resize(nlines);
+    for (int32_t i = 0; i < nlines; ++i) {
+      g_tip_widths[i] = Mivu_textwidth(g_tip_lines[i]);
+      truew = std::max(truew, g_tip_widths[i]);
+    }
     boxx = truew;
   } else {
     // A one-line box is at least as wide as the widget's visible part.
@@ -82,8 +86,7 @@ void draw_tooltip(const MIVU_DLG& d, const MIVU_WDG& wdg, int32_t xpos, int32_t 
     Mivu_print(tip, rt_int(bx + (boxx - truew) * 0.5), by, 0);
   } else if (nlines > 0) {
     for (int32_t i = 0; i < nlines; ++i) {
-      const RtStr& line = g_tip_lines[i];
-      Mivu_print(line, rt_int(bx + (boxx - Mivu_textwidth(line)) * 0.5), by, 0);
+      Mivu_print(g_tip_lines[i], rt_int(bx + (boxx - g_tip_widths[i]) * 0.5), by, 0);
       by = rt_clamp_int(int64_t{by} + fy);
     }
   } else {

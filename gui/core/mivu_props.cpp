@@ -1,5 +1,6 @@
 // Property access by name: values travel as text in three forms (text,
-// integer, number) through the widget and dialog tables.
+// integer, number) through the widget and dialog tables. Reports are built
+// only while a debugger is attached: some come every frame.
 #include <cstdint>
 #include <string_view>
 
@@ -119,7 +120,8 @@ void Mivu_set(const RtStr& id_Str, const RtStr& name_Str, const RtStr& val_Str) 
   if (id_Str.empty()) {
     const DlgProp* p = find_prop(kDlgProps, name_Str);
     if (p == nullptr || !p->writable) {
-      rt_debug_print(RtStr("Mivu_set dialog (\"\") property: ") + name_Str + " is unknown\n");
+      if (rt_debug_attached())
+        rt_debug_print(RtStr("Mivu_set dialog (\"\") property: ") + name_Str + " is unknown\n");
       return;
     }
     store(field_of(mivu_current_dialog(), *p), val_Str);
@@ -130,7 +132,8 @@ void Mivu_set(const RtStr& id_Str, const RtStr& name_Str, const RtStr& val_Str) 
   MIVU_WDG& w = d.widgets[mivu_index_widget(d, id_Str, 1)];
   const WdgProp* p = find_prop(kWdgProps, name_Str);
   if (p == nullptr || !p->writable) {
-    rt_debug_print(RtStr("Mivu_set: Widget property ") + name_Str + " is unknown\n");
+    if (rt_debug_attached())
+      rt_debug_print(RtStr("Mivu_set: Widget property ") + name_Str + " is unknown\n");
     return;
   }
   store(field_of(w, *p), val_Str);
@@ -141,7 +144,8 @@ void Mivu_set(const RtStr& id_Str, const RtStr& name_Str, const RtStr& val_Str) 
 RtStr mivu_get_wdg_Str(MIVU_WDG& wdg, const RtStr& name_Str) {
   const WdgProp* p = find_prop(kWdgProps, name_Str);
   if (p == nullptr) {
-    rt_debug_print(RtStr("Mivu_get$: Widget property ") + name_Str + " is unknown\n");
+    if (rt_debug_attached())
+      rt_debug_print(RtStr("Mivu_get$: Widget property ") + name_Str + " is unknown\n");
     return "0";
   }
   return text_of(field_of(wdg, *p));
@@ -149,7 +153,7 @@ RtStr mivu_get_wdg_Str(MIVU_WDG& wdg, const RtStr& name_Str) {
 
 RtStr Mivu_get_Str(const RtStr& id_Str, const RtStr& name_Str) {
   if (mivu_stack.empty()) {
-    rt_debug_print("Mivu_get$: No active dialog!\n");
+    if (rt_debug_attached()) rt_debug_print("Mivu_get$: No active dialog!\n");
     return "";
   }
   MIVU_DLG& d = mivu_current_dialog();
@@ -159,7 +163,8 @@ RtStr Mivu_get_Str(const RtStr& id_Str, const RtStr& name_Str) {
   }
   const int32_t i = mivu_index_widget(d, id_Str, 0);
   if (i < 0) {
-    rt_debug_print(RtStr("Mivu_get$: Widget not found ") + id_Str + "\n");
+    if (rt_debug_attached())
+      rt_debug_print(RtStr("Mivu_get$: Widget not found ") + id_Str + "\n");
     return "";
   }
   return mivu_get_wdg_Str(d.widgets[i], name_Str);
@@ -167,14 +172,15 @@ RtStr Mivu_get_Str(const RtStr& id_Str, const RtStr& name_Str) {
 
 double Mivu_get(const RtStr& id_Str, const RtStr& name_Str) {
   if (mivu_stack.empty()) {
-    rt_debug_print("Mivu_get: No active dialog!\n");
+    if (rt_debug_attached()) rt_debug_print("Mivu_get: No active dialog!\n");
     return 0;
   }
   if (id_Str.empty()) return rt_str_to_float(Mivu_get_Str("", name_Str));
   MIVU_DLG& d = mivu_current_dialog();
   const int32_t i = mivu_index_widget(d, id_Str, 0);
   if (i < 0) {
-    rt_debug_print(RtStr("Mivu_get: Widget not found ") + id_Str + "\n");
+    if (rt_debug_attached())
+      rt_debug_print(RtStr("Mivu_get: Widget not found ") + id_Str + "\n");
     return 0;
   }
   return rt_str_to_float(mivu_get_wdg_Str(d.widgets[i], name_Str));

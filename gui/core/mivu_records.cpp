@@ -111,8 +111,7 @@ void Mivu_init() {
   d.order.clear();
   d.autom.clear();
 
-  const RtStr platform = rt_platform_info("");
-  if (platform == "WINCE" || platform == "GP2X" || platform == "IPHONE") MIVU_AUTO_INPUT_DLG = 1;
+  if (mivu_is_handheld()) MIVU_AUTO_INPUT_DLG = 1;
 }
 
 void Mivu_automate(const RtStr& idfrom_Str, const RtStr& whatfrom_Str, const RtStr& idto_Str,

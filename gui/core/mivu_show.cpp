@@ -26,11 +26,6 @@ constexpr int32_t kFar = 1 << 28;
 
 MivuPopupTargets g_targets;
 
-bool is_handheld() {
-  const RtStr name = rt_platform_info("");
-  return name == "GP2X" || name == "WINCE" || name == "IPHONE";
-}
-
 bool is_captioned(const MIVU_DLG& d) { return d.moveable != 0 || !d.main.text_Str.empty(); }
 
 bool point_in(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mx, int32_t my) {
@@ -115,7 +110,7 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
     if (down == 0 && mouse_down > 0) {
       b1 = 1;
       mouse_down = 0;
-      if (is_handheld()) {
+      if (mivu_is_handheld()) {
         rt_set_mouse(0, 0);
         movemousex = 0;
         movemousey = 0;
@@ -235,7 +230,7 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
 
   // ---- entries ----
   int32_t dy_line = 0;
-  if (d.order.size() != d.widgets.size())
+  if (d.order.size() != d.widgets.size() && rt_debug_attached())
     rt_debug_print(RtStr("Draw order is messed up ") + d.order.size() + "/" + d.widgets.size() +
                    "\n");
   const int32_t show_tips = rt_time_ms() - ToolTipDelay > 500 ? 1 : 0;
@@ -269,7 +264,7 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
 
 double Mvshow(int32_t only_show_current) {
   if (mivu_stack.empty()) {
-    rt_debug_print("Mvshow: No active dialog!\n");
+    if (rt_debug_attached()) rt_debug_print("Mvshow: No active dialog!\n");
     return 0;
   }
   if (only_show_current == 0) {

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int32_t kFirstSlot = 1;
 constexpr int32_t kLastSlot = 4000;
-constexpr int32_t kErase = 0x8000FF;
 
 void fixed_spacing(int32_t fx) {
   MIVU_KERNING& k = mivu_font_kerning;
@@ -77,13 +76,13 @@ void Mivu_kerning(int32_t bWantKerning, int32_t iPixelsSpaceBetweenLettersIfKern
   }
 
   const int32_t spacing = iPixelsSpaceBetweenLettersIfKerning;
-  rt_set_transparent_colour(kErase);
+  rt_set_transparent_colour(RT_DEFAULT_TRANSPARENT);
   rt_draw_rect(0, 0, fx, fy, 0xFFFFFF);
   rt_grab_sprite(bar, 0, 0, 1, fy);
   k.kerning = 1;
 
   for (int32_t c = 0; c < 256; ++c) {
-    rt_draw_rect(0, 0, fx + 2, fy + 2, kErase);
+    rt_draw_rect(0, 0, fx + 2, fy + 2, RT_DEFAULT_TRANSPARENT);
     rt_print(rt_str_chr(c), 1, 1);
     rt_grab_sprite(glyph, 1, 1, fx, fy);
     k.width[c] = fx;

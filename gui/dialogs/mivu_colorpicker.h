@@ -7,6 +7,6 @@
 
 // Modal colour dialog over the dimmed dialogs below: sliders for red, green,
 // blue and brightness with a preview of the result. Answers the picked
-// 0xBBGGRR colour on "OK", colour itself on "Cancel" (also declared with the
-// show engine's popup targets, which open it for a colour button).
+// 0xBBGGRR colour on "OK", colour itself on "Cancel". The show engine opens
+// it for a colour button.
 int32_t Mivu_colorpicker(int32_t colour);

@@ -86,11 +86,7 @@ int32_t mivu_filedialog_items(RtArray<RtStr>& files_Str, int32_t n, RtStr& dirs_
       ++i;
     }
   }
-  fileitems_Str = RtStr();
-  for (int32_t i = 0; i < num_file; ++i) {
-    if (i > 0) fileitems_Str += RtStr("|");
-    fileitems_Str += files_Str[num_dir + i];
-  }
+  fileitems_Str = rt_str_join(files_Str, "|", num_dir, num_file);
   return num_dir;
 }
 

@@ -8,15 +8,6 @@
 
 namespace {
 
-RtStr join_items(const RtArray<RtStr>& items) {
-  RtStr out;
-  for (int32_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += "|";
-    out += items[i];
-  }
-  return out;
-}
-
 int32_t select_of(const RtStr& id_Str) { return rt_int(Mivu_get(id_Str, "SELECT")); }
 
 void set_int(const RtStr& id_Str, const RtStr& name_Str, int64_t v) {
@@ -46,7 +37,7 @@ void Mivu_selecttab(const RtStr& id_Str, int32_t isel) {
         // hands to the user hooks. It is reported on the bar's first
         // selection only.
         if (mivu_index_widget(d, wid, 0) < 0) {
-          if (oldselect == -1)
+          if (oldselect == -1 && rt_debug_attached())
             rt_debug_print(RtStr("Invalid widget in Tab: ") + wid + " - could crash!\n");
           continue;
         }
@@ -83,7 +74,7 @@ void Mivu_insertitem(const RtStr& id_Str, const RtStr& text_Str, int32_t before_
   } else {
     items.insert(before_index, item);
   }
-  Mivu_set(id_Str, "TEXT", join_items(items));
+  Mivu_set(id_Str, "TEXT", rt_str_join(items, "|", 0, items.size()));
   set_int(id_Str, "COUNT", int64_t{n} + 1);
   // The chosen item stays chosen; an append leaves SELECT alone.
   if (before_index >= 0) {
@@ -102,7 +93,7 @@ void Mivu_deleteitem(const RtStr& id_Str, int32_t index) {
     // Past the end: the last item goes.
     items.remove(index < items.size() ? index : items.size() - 1);
   }
-  Mivu_set(id_Str, "TEXT", join_items(items));
+  Mivu_set(id_Str, "TEXT", rt_str_join(items, "|", 0, items.size()));
   set_int(id_Str, "COUNT", items.size());
   // Compared with the index passed in: deleting the chosen item moves SELECT
   // to the one before it; an index past the end never moves it.

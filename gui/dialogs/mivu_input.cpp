@@ -176,7 +176,7 @@ class InputDialog {
     }
 
     RtStr cancel_Str = "Cancel";
-    if (rt_platform_info("LOCALE") == RtStr("de")) cancel_Str = "Abbrechen";
+    if (mivu_language_is_de()) cancel_Str = "Abbrechen";
     Mivu_spacer(10000, 0);
     Mivu_button("btOK", "OK", 0, size_);
     Mivu_button("btCancel", cancel_Str, 0, size_);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mivu.h"
+#include "mivu_internal.h"
 
 double Mivu_msg(const RtStr& text_Str, int32_t yes_no, const RtStr& caption_Str) {
   int32_t scx = 0;
@@ -19,7 +20,7 @@ double Mivu_msg(const RtStr& text_Str, int32_t yes_no, const RtStr& caption_Str)
 
   RtStr yes_Str = "Yes";
   RtStr no_Str = "No";
-  if (rt_platform_info("LOCALE") == RtStr("de")) {
+  if (mivu_language_is_de()) {
     yes_Str = "Ja";
     no_Str = "Nein";
   }

@@ -6,20 +6,7 @@
 #include "mivu.h"
 #include "mivu_internal.h"
 
-namespace {
-
 // ---- caption codes -------------------------------------------------------------
-
-enum class Caption { kText, kSprite, kColour };
-
-Caption caption_kind(const RtStr& text) {
-  const std::string_view v = text.view();
-  if (v.starts_with("SPR_B")) return Caption::kSprite;
-  if (v.starts_with("SPR_C")) return Caption::kColour;
-  return Caption::kText;
-}
-
-}  // namespace
 
 // The scratch text keeps its capacity, so drawing a long code every frame
 // allocates nothing after the first time.
@@ -27,6 +14,28 @@ int32_t mivu_caption_number(const RtStr& text_Str) {
   static RtStr scratch;
   scratch.bytes().assign(text_Str.view().substr(std::min<std::size_t>(5, text_Str.view().size())));
   return rt_str_to_int(scratch);
+}
+
+void mivu_caption_inset(int32_t select, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
+  if (select == 0) return;
+  x += 1;
+  y += 1;
+  w -= 2;
+  h -= 2;
+}
+
+bool mivu_draw_caption_code(const RtStr& text_Str, int32_t x, int32_t y, int32_t w, int32_t h) {
+  switch (mivu_caption_kind(text_Str)) {
+    case MivuCaption::kSprite:
+      rt_draw_sprite_sized(mivu_caption_number(text_Str), x + 1, y + 1, w - 2, h - 2);
+      return true;
+    case MivuCaption::kColour:
+      rt_draw_rect(x, y, w, h, mivu_caption_number(text_Str));
+      return true;
+    case MivuCaption::kText:
+      break;
+  }
+  return false;
 }
 
 // ---- creation --------------------------------------------------------------------
@@ -40,8 +49,8 @@ void Mivu_button(const RtStr& id_Str, const RtStr& caption_Str, int32_t width, i
     int32_t tx = 0;
     int32_t ty = 0;
     rt_font_char_size(tx, ty);
-    switch (caption_kind(caption_Str)) {
-      case Caption::kSprite: {
+    switch (mivu_caption_kind(caption_Str)) {
+      case MivuCaption::kSprite: {
         int32_t sx = 0;
         int32_t sy = 0;
         rt_sprite_size(mivu_caption_number(caption_Str), sx, sy);
@@ -49,11 +58,11 @@ void Mivu_button(const RtStr& id_Str, const RtStr& caption_Str, int32_t width, i
         if (height == 0) Mivu_set(id, "HEIGHT", rt_str_from_int(sy + 4));
         break;
       }
-      case Caption::kColour:
+      case MivuCaption::kColour:
         if (width == 0) Mivu_set(id, "WIDTH", "32");
         if (height == 0) Mivu_set(id, "HEIGHT", "32");
         break;
-      case Caption::kText:
+      case MivuCaption::kText:
         // Slimmer than a label (ty + 6); the width stays the label's.
         if (height == 0)
           Mivu_set(id, "HEIGHT", rt_str_from_int(std::max(gMivuMinControlDimension, ty + 4)));
@@ -93,31 +102,17 @@ void mivu_draw_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   int32_t y = ytop + 1;
   int32_t w = wdg.width - 2;
   int32_t h = wdg.height - 2;
-  if (wdg.select != 0) {
-    x += 1;
-    y += 1;
-    w -= 2;
-    h -= 2;
-  }
+  mivu_caption_inset(wdg.select, x, y, w, h);
 
   // The content of a button not under the pointer is faded; face and outline
   // never are.
   if (wdg.hover == 0) rt_set_alpha_mode(-0.8);
-  switch (caption_kind(wdg.text_Str)) {
-    case Caption::kSprite:
-      rt_draw_sprite_sized(mivu_caption_number(wdg.text_Str), x + 1, y + 1, w - 2, h - 2);
-      break;
-    case Caption::kColour:
-      rt_draw_rect(x, y, w, h, mivu_caption_number(wdg.text_Str));
-      break;
-    case Caption::kText: {
-      int32_t tx = 0;
-      int32_t ty = 0;
-      rt_font_char_size(tx, ty);
-      Mivu_print(wdg.text_Str, (wdg.width - Mivu_textwidth(wdg.text_Str)) / 2,
-                 ytop + (wdg.height - ty) / 2, 0);
-      break;
-    }
+  if (!mivu_draw_caption_code(wdg.text_Str, x, y, w, h)) {
+    int32_t tx = 0;
+    int32_t ty = 0;
+    rt_font_char_size(tx, ty);
+    Mivu_print(wdg.text_Str, (wdg.width - Mivu_textwidth(wdg.text_Str)) / 2,
+               ytop + (wdg.height - ty) / 2, 0);
   }
   rt_set_alpha_mode(0);
 
@@ -127,7 +122,7 @@ void mivu_draw_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
 
 void mivu_handle_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t, int32_t, int32_t b1,
                         int32_t) {
-  const bool colour = caption_kind(wdg.text_Str) == Caption::kColour;
+  const bool colour = mivu_caption_kind(wdg.text_Str) == MivuCaption::kColour;
   // A read-only colour button still reports its click, without the picker.
   if (wdg.readonly != 0 && !colour) return;
   wdg.clicked = b1 == 1 ? 1 : 0;

@@ -9,8 +9,6 @@
 
 namespace {
 
-void font_cell(int32_t& tx, int32_t& ty) { rt_font_char_size(tx, ty); }
-
 // ---- radio options ---------------------------------------------------------------
 
 // The options of a radio group's TEXT, split at "|" with empty pieces dropped,
@@ -27,7 +25,7 @@ int32_t split_options(const RtStr& text) { return rt_str_split(text, g_options, 
 void Mivu_checkbox(const RtStr& id_Str, const RtStr& caption_Str, int32_t width, int32_t height) {
   int32_t tx = 0;
   int32_t ty = 0;
-  font_cell(tx, ty);
+  rt_font_char_size(tx, ty);
   if (width == 0) width = rt_clamp_int(int64_t{Mivu_textwidth(caption_Str)} + 2 * int64_t{tx});
   const RtStr id = mivu_widget_id(id_Str);
   Mivu_widget(id, caption_Str, width, height);
@@ -37,7 +35,7 @@ void Mivu_checkbox(const RtStr& id_Str, const RtStr& caption_Str, int32_t width,
 void mivu_draw_checkbox(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   int32_t tx = 0;
   int32_t ty = 0;
-  font_cell(tx, ty);
+  rt_font_char_size(tx, ty);
   const int32_t ticked = wdg.select != 0 ? 1 : 0;
   const int64_t top = ytop;
 
@@ -78,7 +76,7 @@ void Mivu_radio(const RtStr& id_Str, const RtStr& texts_Str, int32_t width) {
   if (width == 0) {
     int32_t tx = 0;
     int32_t ty = 0;
-    font_cell(tx, ty);
+    rt_font_char_size(tx, ty);
     int32_t longest = 0;
     for (int32_t i = 0; i < n; ++i) longest = std::max(longest, g_options[i].len());
     width = rt_clamp_int((int64_t{longest} + 2) * tx);
@@ -91,7 +89,7 @@ void Mivu_radio(const RtStr& id_Str, const RtStr& texts_Str, int32_t width) {
 void mivu_draw_radio(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   int32_t tx = 0;
   int32_t ty = 0;
-  font_cell(tx, ty);
+  rt_font_char_size(tx, ty);
   const int32_t text_x = rt_int(tx * 1.7);
   // Every row whatever HEIGHT holds; the viewport clips them.
   const int32_t n = split_options(wdg.text_Str);
@@ -115,7 +113,7 @@ void mivu_handle_radio(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t m
   if (wdg.readonly != 0) return;
   int32_t tx = 0;
   int32_t ty = 0;
-  font_cell(tx, ty);
+  rt_font_char_size(tx, ty);
   const int32_t n = split_options(wdg.text_Str);
   // The layout reads the stored HEIGHT before this pass, so a changed
   // option count shows one pass later.

@@ -3,7 +3,6 @@
 // drop-down (popup request 3), a modal dialog of one button per item.
 #include <algorithm>
 #include <cstdint>
-#include <string_view>
 
 #include "mivu.h"
 #include "mivu_internal.h"
@@ -12,9 +11,8 @@
 
 void Mivu_combo(const RtStr& id_Str, const RtStr& texts_Str, int32_t width, int32_t height) {
   // The TYPE write below needs the record's own id: an empty one would
-  // address the dialog. Generate the label id here, as the list would.
-  const RtStr id =
-      id_Str.empty() ? RtStr("iwdg%") + (mivu_current_dialog().widgets.size() + 1) : id_Str;
+  // address the dialog.
+  const RtStr id = mivu_widget_id(id_Str);
   int32_t tx = 0;
   int32_t ty = 0;
   rt_font_char_size(tx, ty);
@@ -57,21 +55,11 @@ void mivu_draw_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   int32_t y = ytop + 1;
   int32_t cw = rt_clamp_int(int64_t{wdg.width} - bw - 2);
   int32_t ch = wdg.height - 2;
-  if (wdg.select != 0) {
-    x = 2;
-    y = ytop + 2;
-    cw -= 2;
-    ch -= 2;
-  }
+  mivu_caption_inset(wdg.select, x, y, cw, ch);
 
   if (wdg.hover == 0) rt_set_alpha_mode(-0.8);
   const RtStr& a = wdg.select >= 0 && wdg.select < num ? opt_Str[wdg.select] : kNone;
-  const std::string_view v = a.view();
-  if (v.starts_with("SPR_B")) {
-    rt_draw_sprite_sized(mivu_caption_number(a), x + 1, y + 1, cw - 2, ch - 2);
-  } else if (v.starts_with("SPR_C")) {
-    rt_draw_rect(x, y, cw, ch, mivu_caption_number(a));
-  } else {
+  if (!mivu_draw_caption_code(a, x, y, cw, ch)) {
     // Centred in the content box's width, counted from the widget's edge.
     Mivu_print(a, (cw - Mivu_textwidth(a)) / 2, (wdg.height - fy) / 2 + ytop, 0);
   }
@@ -96,10 +84,7 @@ void mivu_handle_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t, int32_t, int
 int32_t mivu_popup_combo(int32_t x, int32_t y, int32_t w, int32_t h, const RtStr& texts_Str) {
   RtArray<RtStr> vals_Str;
   const int32_t num = rt_str_split(texts_Str, vals_Str, "|");
-  int32_t fw = 0;
-  int32_t fh = 0;
-  rt_font_char_size(fw, fh);
-  const int32_t tx = std::max(fw, 20);  // the width of a scroll bar
+  const int32_t tx = mivu_scrollbar_width();
   if (num == 0) return -1;
 
   Mivu_pushdialog(x, y, w, h);

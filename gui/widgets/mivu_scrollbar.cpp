@@ -10,13 +10,6 @@
 
 namespace {
 
-int32_t bar_width() {
-  int32_t tx = 0;
-  int32_t ty = 0;
-  rt_font_char_size(tx, ty);
-  return std::max(tx, 20);
-}
-
 // FOCUS == "SB" + id, compared without building the text on every frame.
 bool bar_has_focus(const MIVU_DLG& d, const MIVU_WDG& w) {
   const std::string_view f = d.focus_Str.view();
@@ -26,11 +19,18 @@ bool bar_has_focus(const MIVU_DLG& d, const MIVU_WDG& w) {
 
 }  // namespace
 
+int32_t mivu_scrollbar_width() {
+  int32_t tx = 0;
+  int32_t ty = 0;
+  rt_font_char_size(tx, ty);
+  return std::max(tx, 20);
+}
+
 int32_t mivu_handle_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
                               int32_t b2, int32_t height) {
   (void)b1;
   (void)b2;
-  const int32_t bw = bar_width();
+  const int32_t bw = mivu_scrollbar_width();
   const int32_t x = rt_clamp_int(int64_t{wdg.width} - bw);
   if (wdg.smax <= 0) {
     wdg.smax = 0;
@@ -68,7 +68,7 @@ int32_t mivu_handle_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, in
 
 void mivu_draw_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t width, int32_t height,
                          int32_t page_height, int32_t ytop) {
-  const int32_t bw = bar_width();
+  const int32_t bw = mivu_scrollbar_width();
   const int32_t x = rt_clamp_int(int64_t{width} - bw - 1);
   const int32_t smax = wdg.smax;
   if (smax <= 0) return;

@@ -25,11 +25,6 @@ constexpr double kRepeatMs = 150;
 
 // ---- geometry -------------------------------------------------------------------
 
-void cell_size(int32_t& tx, int32_t& ty) {
-  rt_font_char_size(tx, ty);
-  ty = std::max(ty, 1);  // divisor of every line count
-}
-
 // Narrower by 1.5 cells while the field has a scroll bar.
 int32_t wrap_width(const MIVU_WDG& w, int32_t tx) {
   if (w.smax != 0) return rt_int(static_cast<double>(w.width) - tx - 1.5 * tx);
@@ -179,7 +174,7 @@ void Mivu_text(const RtStr& id_Str, const RtStr& text_Str, int32_t width, int32_
 void mivu_draw_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   int32_t tx = 0;
   int32_t ty = 0;
-  cell_size(tx, ty);
+  rt_font_char_size(tx, ty);  // ty >= 1: every font cell is at least 1 x 1
   const int32_t c2 = mivu_vals.col_norm;
   // An editable field has no fill: the dialog's background shows through.
   if (wdg.readonly != 0)
@@ -196,7 +191,7 @@ void mivu_handle_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my
                       int32_t b2) {
   int32_t tx = 0;
   int32_t ty = 0;
-  cell_size(tx, ty);
+  rt_font_char_size(tx, ty);  // ty >= 1: every font cell is at least 1 x 1
   // Follows the scroll bar of the previous pass.
   const int32_t wrap = wrap_width(wdg, tx);
 

@@ -106,7 +106,8 @@ TEST_F(MainWindow, BrowseAddsTheChosenFileAndCancelChangesNothing) {
   std::string list;
   then("look", [&] { list = top_text("filesList"); });
   EXPECT_EQ(run_program(), 0);
-  EXPECT_EQ(list, "|" + (std::filesystem::canonical(dir_) / "a.png").string());
+  const std::string path = (std::filesystem::canonical(dir_) / "a.png").string();
+  EXPECT_EQ(list, std::string("|").append(path));
   EXPECT_TRUE(messages_.empty());
 }
 

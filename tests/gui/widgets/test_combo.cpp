@@ -287,7 +287,7 @@ TEST_F(ComboBox, ChoiceByClickSetsSelectAndClicked) {
     if (f == 1) {
       s = capture_drop();
       for (int i = 0; i < 3; ++i) {
-        const std::string id = "b" + std::to_string(i);
+        const std::string id = std::string("b").append(std::to_string(i));
         texts[i] = Mivu_get_Str(RtStr(id), "TEXT");
         bw[i] = prop(id.c_str(), "WIDTH");
         bh[i] = prop(id.c_str(), "HEIGHT");
