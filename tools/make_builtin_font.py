@@ -9,7 +9,12 @@ The top row of every glyph is kept blank: the toolkit draws the first line of
 a text field or list right under a 1-pixel border, and lines of text follow
 each other without a gap. A glyph inked in its top row is squeezed by one row
 above its last row: of two equal adjacent rows one is dropped, else the two
-most alike are merged; what lies above moves down by one.
+most alike are merged; what lies above moves down by one. A letter with a mark
+above it (an accent, a diaeresis, a ring) keeps that mark: the squeeze is made
+in the letter below it, so that letters differing only in their marks stay
+apart. Two characters end up with the same glyph only where the font itself
+draws them alike (space and no-break space, hyphen and soft hyphen); the
+script refuses to write any other table.
 
     tools/make_builtin_font.py [font.psf.gz] [output.cpp]
 
@@ -21,10 +26,17 @@ import gzip
 import os
 import struct
 import sys
+import unicodedata
 
 DEFAULT_FONT = "/usr/share/consolefonts/Lat15-VGA8.psf.gz"
 DEFAULT_OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform",
                            "rt_font_builtin.cpp")
+
+
+# In an 8-row cell the marks above a letter take its top two rows.
+MARK_ROWS = 2
+# Last pair of rows a squeeze may touch: (5, 6); row 7 is the descender.
+LAST_PAIR = 5
 
 
 class FontError(Exception):
@@ -87,15 +99,26 @@ def latin1_glyphs(width, height, glyphs, table):
             continue
         if code not in table:
             raise FontError("no glyph for U+%04X" % code)
-        out.append(squeeze_top_row(bytes(glyphs[table[code]])))
+        first = MARK_ROWS if has_mark_above(code) else 0
+        out.append(squeeze_top_row(bytes(glyphs[table[code]]), first))
+    check_distinct(out, glyphs, table)
     return out
 
 
-def squeeze_top_row(glyph):
+def has_mark_above(code):
+    """True for a letter composed of a base letter and a mark above it."""
+    parts = unicodedata.decomposition(chr(code)).split()
+    if len(parts) != 2 or parts[0].startswith("<"):
+        return False
+    return unicodedata.combining(chr(int(parts[1], 16))) == 230
+
+
+def squeeze_top_row(glyph, first=0):
+    """The glyph with a blank top row; rows above row `first` stay whole."""
     rows = list(glyph)
     if rows[0] == 0:
         return bytes(rows)
-    pairs = range(0, 6)  # (i, i + 1) with i + 1 at most 6: row 7 is the descender
+    pairs = range(first, LAST_PAIR + 1)  # (i, i + 1)
     equal = [i for i in pairs if rows[i] == rows[i + 1]]
     if equal:
         i = equal[0]
@@ -104,6 +127,15 @@ def squeeze_top_row(glyph):
         rows[i + 1] |= rows[i]
     # Drop row i; rows 0 .. i - 1 move down one, row 0 becomes blank.
     return bytes([0] + rows[:i] + rows[i + 1:])
+
+
+def check_distinct(out, glyphs, table):
+    """Two printable characters share a glyph only where the font does."""
+    seen = {}
+    for code in list(range(0x20, 0x7F)) + list(range(0xA0, 0x100)):
+        other = seen.setdefault(out[code], code)
+        if other != code and glyphs[table[other]] != glyphs[table[code]]:
+            raise FontError("U+%04X and U+%04X came out alike" % (other, code))
 
 
 def render(rows, source):

@@ -1,6 +1,12 @@
 // The bitmap font: built-in glyphs, text drawing, glyph grids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "rt_gfx.h"
 #include "rt_internal.h"
 #include "rt_life.h"
@@ -60,6 +66,35 @@ TEST_F(FontTest, BuiltInGlyphSet) {
       EXPECT_GT(ink, 0) << c;
     }
   }
+}
+
+// Every printable Latin-1 character draws a glyph of its own: squeezing the
+// glyphs below a blank top row must not merge the marks of à, á and å, or
+// of È and É, into one shape.
+TEST_F(FontTest, BuiltInGlyphsOfDifferentCharactersDiffer) {
+  // Drawn alike by the font the table comes from, on purpose.
+  const std::pair<int32_t, int32_t> alike[] = {
+      {0x20, 0xA0},  // space, no-break space
+      {0x2D, 0xAD},  // hyphen, soft hyphen (shown where a line breaks)
+  };
+  std::vector<int32_t> codes;
+  for (int32_t c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
+  for (int32_t c = 0xA0; c <= 0xFF; ++c) codes.push_back(c);
+  // Every glyph as its 64 cell pixels, 1 for ink.
+  std::map<std::vector<bool>, int32_t> first_with;
+  for (int32_t c : codes) {
+    page();
+    rt_print(rt_str_chr(c), 8, 8);
+    std::vector<bool> cell;
+    for (int32_t y = 8; y < 16; ++y)
+      for (int32_t x = 8; x < 16; ++x) cell.push_back(at(x, y) == kBlack);
+    const auto [it, fresh] = first_with.emplace(cell, c);
+    if (fresh) continue;
+    const bool allowed =
+        std::find(std::begin(alike), std::end(alike), std::pair{it->second, c}) != std::end(alike);
+    EXPECT_TRUE(allowed) << std::hex << "0x" << it->second << " and 0x" << c << " look alike";
+  }
+  EXPECT_EQ(first_with.size(), codes.size() - std::size(alike));
 }
 
 TEST_F(FontTest, TextAdvancesOneCellPerByteOnTransparentCells) {
