@@ -172,6 +172,8 @@ void rt_headless_on_dispatch(std::function<void(int64_t frames)> script) {
 
 int64_t rt_headless_frames_presented() { return g.frames; }
 
+void rt_headless_advance_clock(double ms) { g.clock += std::max(0.0, ms); }
+
 const RtImage& rt_headless_presented() { return g.presented; }
 
 bool rt_headless_save_png(const RtImage& image, const RtStr& path) {

@@ -60,6 +60,9 @@ void rt_headless_close_window();
 void rt_headless_on_dispatch(std::function<void(int64_t frames)> script);
 
 int64_t rt_headless_frames_presented();
+// Moves the virtual clock on by ms (never back), as if the program had been
+// idle that long: time far past start-up without presenting every frame.
+void rt_headless_advance_clock(double ms);
 // The last frame presented (the frame under construction is rt_frame()).
 const RtImage& rt_headless_presented();
 // Writes an image as an RGB PNG; false on failure.

@@ -2,6 +2,7 @@
 // dialog (button edges, moving, resizing, caption and grip, its scroll bar,
 // the flow layout, dimming, popup requests).
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -17,7 +18,9 @@ namespace {
 int32_t mouse_down = 0;
 int32_t movemousex = 0;
 int32_t movemousey = 0;
-int32_t ToolTipDelay = 0;
+// Whole milliseconds as a double: an int32 would saturate after 24.8 days of
+// uptime, and from then on every tooltip would show at once.
+double ToolTipDelay = 0;
 int32_t ToolTipMx = 0;
 int32_t ToolTipMy = 0;
 
@@ -93,7 +96,7 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
 
   // Rest timer: the tooltips wait for a pointer that stays within 4 pixels.
   if (std::abs(mx - ToolTipMx) > 4 || std::abs(my - ToolTipMy) > 4) {
-    ToolTipDelay = rt_int(rt_time_ms());
+    ToolTipDelay = std::trunc(rt_time_ms());
     ToolTipMx = mx;
     ToolTipMy = my;
   }

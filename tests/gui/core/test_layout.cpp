@@ -254,23 +254,29 @@ TEST_F(FlowLayout, TooltipIsClampedAtTheTopAndLeftAndMultiLineUsesTheWidestLine)
 }
 
 TEST_F(FlowLayout, TooltipWaitsForTheRestingPointer) {
-  Mivu_pushdialog(0, 100, 640, 300);
-  block("t", 100, 20);  // at (3, 103): the box's top edge is row 93
-  Mivu_set("t", "TIPTEXT", "tip");
-  mouse(20, 110);
-  show();
-  EXPECT_EQ(count_colour(3, 93, 100, 1, 0xC0C0C0), 0);
-  for (int i = 0; i < 29; ++i) show();  // 29 frames: 483 ms at rest
-  EXPECT_EQ(count_colour(3, 93, 100, 1, 0xC0C0C0), 0);
-  show();
-  show();  // 517 ms
-  EXPECT_EQ(count_colour(3, 93, 100, 1, 0xC0C0C0), 100);
-  mouse(24, 114);  // within 4 pixels: still resting
-  show();
-  EXPECT_EQ(count_colour(3, 93, 100, 1, 0xC0C0C0), 100);
-  mouse(25, 110);  // 5 pixels from the rest point: the wait starts again
-  show();
-  EXPECT_EQ(count_colour(3, 93, 100, 1, 0xC0C0C0), 0);
+  // Also long after start-up: past 2^31 ms a timer kept in 32 bits would
+  // stop and let every tip show at once.
+  for (const double uptime : {0.0, 3e9, 1099511627776.0}) {
+    restart();
+    rt_headless_advance_clock(uptime);
+    Mivu_pushdialog(0, 100, 640, 300);
+    block("t", 100, 20);  // at (3, 103): the box's top edge is row 93
+    Mivu_set("t", "TIPTEXT", "tip");
+    mouse(20, 110);
+    show();
+    EXPECT_EQ(count_colour(3, 93, 100, 1, 0xC0C0C0), 0) << uptime;
+    for (int i = 0; i < 29; ++i) show();  // 29 frames: 483 ms at rest
+    EXPECT_EQ(count_colour(3, 93, 100, 1, 0xC0C0C0), 0) << uptime;
+    show();
+    show();  // 517 ms
+    EXPECT_EQ(count_colour(3, 93, 100, 1, 0xC0C0C0), 100) << uptime;
+    mouse(24, 114);  // within 4 pixels: still resting
+    show();
+    EXPECT_EQ(count_colour(3, 93, 100, 1, 0xC0C0C0), 100) << uptime;
+    mouse(25, 110);  // 5 pixels from the rest point: the wait starts again
+    show();
+    EXPECT_EQ(count_colour(3, 93, 100, 1, 0xC0C0C0), 0) << uptime;
+  }
 }
 
 // ---- hiding and sizing -------------------------------------------------------------

@@ -292,4 +292,17 @@ TEST_F(MivuCaretBlink, HalfTransparentWhileTheRemainderIsAbove512) {
   EXPECT_EQ(caret_at(1537), blended);
 }
 
+TEST_F(MivuCaretBlink, KeepsBlinkingPast2To31Milliseconds) {
+  // 2^31 ms is 24.8 days; a time saturated to 32 bits would leave the
+  // caret half transparent from then on.
+  const int32_t blended = caret_at(600);
+  for (const double base : {2147483648.0, 4294967296.0, 1099511627776.0}) {
+    rt_headless_advance_clock(base - rt_time_ms());
+    EXPECT_EQ(caret_at(base), kGreen) << base;
+    EXPECT_EQ(caret_at(base + 512), kGreen) << base;
+    EXPECT_EQ(caret_at(base + 600), blended) << base;
+    EXPECT_EQ(caret_at(base + 1024), kGreen) << base;
+  }
+}
+
 }  // namespace
