@@ -22,6 +22,25 @@ inline bool mivu_language_is_de() { return rt_platform_info("LOCALE") == RtStr("
 // (code 9).
 inline MIVU_DLG& mivu_current_dialog() { return mivu_stack[-1]; }
 
+// Input routines may change the stack under the show engine: pop the current
+// dialog, push another over it, or empty it with Mivu_init. A watch taken
+// before such a routine tells afterwards whether the dialog current then is
+// still current with the same records; a dialog pushed and popped above it
+// meanwhile (a modal dialog run by the routine) does not count. Watches nest
+// and cost no allocation.
+class MivuStackWatch {
+ public:
+  MivuStackWatch();
+  ~MivuStackWatch();
+  MivuStackWatch(const MivuStackWatch&) = delete;
+  MivuStackWatch& operator=(const MivuStackWatch&) = delete;
+  bool changed() const;
+
+ private:
+  int32_t index_;      // the watched dialog's place on the stack
+  int32_t outer_low_;  // the enclosing watch's record, merged back at the end
+};
+
 // Position of widget name_Str in mivu_vals.widgets[]; when missing, -1 with
 // create 0, else the position of a default widget created for it.
 int32_t mivu_index_widget(MIVU_DLG& mivu_vals, const RtStr& name_Str, int32_t create);
@@ -141,7 +160,9 @@ void mivu_handle_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t m
 // Lays out, handles (is_current), draws and tips the entry order[order_index]
 // of a group whose rows start at x and are width wide; updates the group's
 // cursor (xpos, ypos, dy_line). A FRAME lays out its members and leaves
-// order_index at the end of its group. 0 for an UNFRAME, else 1.
+// order_index at the end of its group. 0 for an UNFRAME, -1 when an input
+// routine changed the dialog stack under the pass (the dialog's records may
+// be gone: the caller stops the pass), else 1.
 int32_t mivu_show_widget(MIVU_DLG& mivu_vals, int32_t& order_index, int32_t& xpos, int32_t& ypos,
                          int32_t& dy_line, int32_t width, int32_t is_current, int32_t spacing,
                          int32_t xclip, int32_t yclip, int32_t ybclip, int32_t mx, int32_t my,
@@ -150,7 +171,8 @@ int32_t mivu_show_widget(MIVU_DLG& mivu_vals, int32_t& order_index, int32_t& xpo
 // ---- show engine ---------------------------------------------------------------
 
 // One frame of one dialog; is_current gives it the input. The larger of its
-// laid-out content height and its HEIGHT.
+// laid-out content height and its HEIGHT; 0 for a pass cut short because an
+// input routine popped, rebuilt or covered the dialog.
 int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current);
 // The engine's shared pointer state (button edges, drag base, rest timer)
 // back at its start values, for a runtime started afresh.

@@ -99,8 +99,9 @@ void draw_tooltip(const MIVU_DLG& d, const MIVU_WDG& wdg, int32_t xpos, int32_t 
 
 // Lays out the members of the FRAME at order_index (the caller's cursor has
 // already wrapped and aligned it), then writes the frame's size and puts the
-// cursor back at the frame's own place.
-void show_frame(MIVU_DLG& d, MIVU_WDG& frm, int32_t& order_index, int32_t& xpos, int32_t& ypos,
+// cursor back at the frame's own place. False, touching nothing more, when a
+// member's input routine changed the dialog stack under the pass.
+bool show_frame(MIVU_DLG& d, MIVU_WDG& frm, int32_t& order_index, int32_t& xpos, int32_t& ypos,
                 int32_t is_current, int32_t spacing, int32_t xclip, int32_t yclip, int32_t ybclip,
                 int32_t mx, int32_t my, int32_t b1, int32_t b2, int32_t show_tips) {
   int32_t border = 0;
@@ -145,6 +146,7 @@ void show_frame(MIVU_DLG& d, MIVU_WDG& frm, int32_t& order_index, int32_t& xpos,
     const int32_t simple = mivu_show_widget(d, iord, xpos, ypos, dy_line_frame, inner, is_current,
                                             spacing, xclip, yclip, ybclip, mx, my, b1, b2, xstart,
                                             show_tips);
+    if (simple < 0) return false;
     fr_width = std::max(fr_width, d.widgets[d.order[icur].index].width);
     if (simple == 0) {
       order_index = iord;
@@ -161,6 +163,7 @@ void show_frame(MIVU_DLG& d, MIVU_WDG& frm, int32_t& order_index, int32_t& xpos,
   frm.height = rt_clamp_int(int64_t{ypos} - ystart + dy_line_frame + 2 * border);
   xpos = xstart;
   ypos = ystart;
+  return true;
 }
 
 }  // namespace
@@ -193,16 +196,22 @@ int32_t mivu_show_widget(MIVU_DLG& mivu_vals, int32_t& order_index, int32_t& xpo
   }
 
   if (wdg.type_Str == "FRAME") {
-    show_frame(mivu_vals, wdg, order_index, xpos, ypos, is_current, spacing, xclip, yclip, ybclip,
-               mx, my, b1, b2, show_tips);
+    if (!show_frame(mivu_vals, wdg, order_index, xpos, ypos, is_current, spacing, xclip, yclip,
+                    ybclip, mx, my, b1, b2, show_tips))
+      return -1;
   } else if (wdg.type_Str == "UNFRAME") {
     return 0;
   }
 
   // Input runs for every laid-out entry, also one scrolled out of sight.
-  if (is_current != 0)
-    mivu_handle_widget(mivu_vals, wdg, rt_clamp_int(int64_t{mx} - xpos), rt_clamp_int(int64_t{my} - ypos), b1,
-                       b2);
+  if (is_current != 0) {
+    // The routine may pop or rebuild this dialog, or push another over it:
+    // then wdg may be gone, and nothing of this pass may run on.
+    const MivuStackWatch watch;
+    mivu_handle_widget(mivu_vals, wdg, rt_clamp_int(int64_t{mx} - xpos),
+                       rt_clamp_int(int64_t{my} - ypos), b1, b2);
+    if (watch.changed()) return -1;
+  }
 
   const Visible v = clip_box(xpos, ypos, dx, dy, xclip, yclip, ybclip);
   wdg.xpos = xpos;
@@ -238,7 +247,10 @@ void Mivu_sizedialog(int32_t x, int32_t y, int32_t w, int32_t h) {
   for (int32_t i = 0; i < d.widgets.size(); ++i) {
     MIVU_WDG& wdg = d.widgets[i];
     const int32_t n = d.widgets.size();
+    // A routine that pops, rebuilds or covers the dialog ends the round.
+    const MivuStackWatch watch;
     mivu_handle_widget(d, wdg, -1, -1, 0, 0);
+    if (watch.changed()) return;
     // A record created by the routine may have moved this one further up;
     // go on after it, so that each record is handled once.
     if (d.widgets.size() != n) i = mivu_index_widget(d, wdg.id_Str, 0);

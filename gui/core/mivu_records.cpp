@@ -1,5 +1,6 @@
 // Dialog stack, widget registry and the toolkit's global flags.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "mivu.h"
@@ -10,6 +11,29 @@ double MIVU_AUTO_INPUT_DLG = 0;
 double MIVU_IN_INPUT_DLG = 0;
 int32_t gMivuMinControlDimension = 0;
 int32_t gMivuCaretColour = 0;
+
+// ---- stack watch -------------------------------------------------------------
+
+namespace {
+
+// The lowest stack place whose dialog was removed, emptied or overwritten
+// since the innermost watch began; INT32_MAX for none.
+int32_t g_lowest_changed = INT32_MAX;
+
+void records_gone_at(int32_t index) { g_lowest_changed = std::min(g_lowest_changed, index); }
+
+}  // namespace
+
+MivuStackWatch::MivuStackWatch()
+    : index_(mivu_stack.size() - 1), outer_low_(g_lowest_changed) {
+  g_lowest_changed = INT32_MAX;
+}
+
+MivuStackWatch::~MivuStackWatch() { records_gone_at(outer_low_); }
+
+bool MivuStackWatch::changed() const {
+  return g_lowest_changed <= index_ || mivu_stack.size() != index_ + 1;
+}
 
 // ---- registry ----------------------------------------------------------------
 
@@ -60,6 +84,10 @@ int32_t mivu_index_widget(MIVU_DLG& mivu_vals, const RtStr& name_Str, int32_t cr
 }
 
 void mivu_copy_dlg(MIVU_DLG& target, const MIVU_DLG& source) {
+  // The target's records are replaced: a dialog of the stack counts as
+  // changed for the watches.
+  for (int32_t i = 0; i < mivu_stack.size(); ++i)
+    if (&mivu_stack[i] == &target) records_gone_at(i);
   // Every member copies deeply: strings by value, widget records through
   // their nodes.
   target = source;
@@ -92,6 +120,7 @@ void Mivu_pushdialog(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 void Mivu_popdialog() {
   if (mivu_stack.empty()) return;
+  records_gone_at(mivu_stack.size() - 1);
   mivu_stack.remove(mivu_stack.size() - 1);
   if (!mivu_stack.empty()) Mivu_sizedialog(0, 0, 0, 0);
 }
@@ -107,6 +136,7 @@ void Mivu_init() {
     d.col_hover_norm = 0xFF9040;
     d.col_hover_bright = 0xFFF0A0;
   }
+  records_gone_at(mivu_stack.size() - 1);
   d.widgets.clear();
   d.order.clear();
   d.autom.clear();

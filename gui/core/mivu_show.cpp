@@ -239,10 +239,16 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
   const int32_t show_tips = rt_time_ms() - ToolTipDelay > 500 ? 1 : 0;
   const int32_t xclip = rt_clamp_int(int64_t{xpos} + w);
   const int32_t ybclip = rt_clamp_int(int64_t{yclip} + h);
-  // The count is read afresh: an input routine may create records.
-  for (int32_t od = 0; od < d.order.size(); ++od)
-    mivu_show_widget(d, od, xpos, ypos, dy_line, w, is_current, kSpacing, xclip, yclip, ybclip, mx,
-                     my, b1, b2, x, show_tips);
+  // The count is read afresh: an input routine may create records. One that
+  // popped, rebuilt or covered this dialog ends its pass here, before
+  // anything touches records that may be gone.
+  for (int32_t od = 0; od < d.order.size(); ++od) {
+    if (mivu_show_widget(d, od, xpos, ypos, dy_line, w, is_current, kSpacing, xclip, yclip, ybclip,
+                         mx, my, b1, b2, x, show_tips) < 0) {
+      rt_set_viewport(0, 0, 0, 0);
+      return 0;
+    }
+  }
 
   rt_set_viewport(0, 0, 0, 0);
   if (is_current == 0) {
@@ -275,6 +281,8 @@ double Mvshow(int32_t only_show_current) {
     for (int32_t i = 0; i < mivu_stack.size(); ++i) mivu_show_dialog(mivu_stack[i], 0);
   }
   mivu_show_dialog(mivu_stack[-1], 1);
+  // Its input routines may have popped the last dialog.
+  if (mivu_stack.empty()) return 0;
 
   MIVU_DLG& top = mivu_stack[-1];
   for (int32_t i = 0; i < top.autom.size(); ++i) {

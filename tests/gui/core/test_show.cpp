@@ -475,6 +475,121 @@ TEST_F(ShowEngine, NestedPopupLoopLeavesTheRequestingRecordInPlace) {
   EXPECT_EQ(user_kind().last_input_of("poster")->mx, -1);
 }
 
+// ---- input routines that change the stack ---------------------------------------------
+// Run under the sanitizers: a record touched after it was destroyed fails
+// the run.
+
+enum class StackChange { kPop, kInit, kPush, kModal };
+
+// What the user widget "act" does at its first input call.
+void act_once(StackChange change) {
+  user_kind().on_input = [change](const RtStr& id) {
+    if (id != RtStr("act")) return;
+    user_kind().on_input = nullptr;
+    switch (change) {
+      case StackChange::kPop:
+        Mivu_popdialog();
+        break;
+      case StackChange::kInit:
+        Mivu_init();
+        block("rebuilt", 30, 30);
+        break;
+      case StackChange::kPush:
+        Mivu_pushdialog(0, 0, 200, 200);
+        block("pushed", 30, 30);
+        break;
+      case StackChange::kModal:
+        // A modal dialog run from the routine: pushed, shown, popped.
+        Mivu_pushdialog(0, 0, 200, 200);
+        block("modal", 30, 30);
+        Mvshow(1);
+        Mivu_popdialog();
+        break;
+    }
+  };
+}
+
+// Input calls of a widget made by the layout, not by a reflow after a pop
+// (which puts the pointer at (-1, -1)).
+int32_t laid_out_inputs(const char* id) {
+  int32_t n = 0;
+  for (const UserInput& u : user_kind().inputs) n += u.id == id && (u.mx != -1 || u.my != -1);
+  return n;
+}
+
+TEST_F(ShowEngine, InputRoutineThatChangesTheStackEndsThePassOfItsDialog) {
+  struct Case {
+    StackChange change;
+    int32_t dialogs_after;
+    bool pass_goes_on;  // "after" still handled in the same pass
+    const char* new_top_widget;
+  };
+  const Case cases[] = {
+      {StackChange::kPop, 1, false, "base"},
+      {StackChange::kInit, 2, false, "rebuilt"},
+      {StackChange::kPush, 3, false, "pushed"},
+      {StackChange::kModal, 2, true, "act"},
+  };
+  for (const Case& c : cases) {
+    for (const bool in_frame : {false, true}) {
+      restart();
+      Mivu_pushdialog(0, 0, 640, 480);
+      block("base", 30, 30);
+      Mivu_pushdialog(0, 0, 400, 300);
+      block("before", 30, 30);
+      if (in_frame) Mivu_frame("grp", "Group", 0);
+      block("act", 30, 30);
+      if (in_frame) Mivu_unframe();
+      block("after", 30, 30);
+      MIVU_DLG* const top = &mivu_stack[1];
+      act_once(c.change);
+      pass();
+      const std::string what =
+          std::to_string(static_cast<int>(c.change)) + (in_frame ? " in a frame" : "");
+      EXPECT_EQ(mivu_stack.size(), c.dialogs_after) << what;
+      EXPECT_EQ(laid_out_inputs("before"), 1) << what;
+      EXPECT_EQ(laid_out_inputs("after"), c.pass_goes_on ? 1 : 0) << what;
+      if (c.change == StackChange::kPush) {
+        // Covered, not destroyed: its records stay where they were.
+        EXPECT_EQ(&mivu_stack[1], top) << what;
+        EXPECT_GE(mivu_index_widget(*top, "after", 0), 0) << what;
+      }
+      // The next pass handles the stack as it is now.
+      user_kind().inputs.clear();
+      pass();
+      EXPECT_EQ(laid_out_inputs(c.new_top_widget), 1) << what;
+      EXPECT_EQ(laid_out_inputs("after"), c.pass_goes_on ? 1 : 0) << what;
+    }
+  }
+}
+
+TEST_F(ShowEngine, InputRoutineThatPopsTheLastDialogLeavesAnEmptyStack) {
+  Mivu_pushdialog(0, 0, 400, 300);
+  block("act", 30, 30);
+  block("after", 30, 30);
+  Mivu_automate("act", "TEXT", "after", "TEXT");
+  act_once(StackChange::kPop);
+  EXPECT_EQ(program_end_code([] { pass(); }), kNoProgramEnd);
+  EXPECT_TRUE(mivu_stack.empty());
+  EXPECT_EQ(user_kind().inputs_of("after"), 0);
+}
+
+TEST_F(ShowEngine, RoutineThatRebuildsItsDialogWhileItIsReflowedEndsTheRound) {
+  // Popping the top dialog lets every widget below recompute itself once
+  // (in id order); one of them rebuilding its dialog ends that round.
+  Mivu_pushdialog(0, 0, 640, 480);
+  block("a_first", 30, 30);
+  block("act", 30, 30);
+  block("z_last", 30, 30);
+  Mivu_pushdialog(0, 0, 200, 200);
+  act_once(StackChange::kInit);
+  Mivu_popdialog();
+  EXPECT_EQ(user_kind().inputs_of("a_first"), 1);
+  EXPECT_EQ(user_kind().inputs_of("act"), 1);
+  EXPECT_EQ(user_kind().inputs_of("z_last"), 0);
+  EXPECT_EQ(mivu_current_dialog().widgets.size(), 1);  // "rebuilt"
+}
+
 // ---- a busy dialog, for the eye -------------------------------------------------------
 
 TEST_F(ShowEngine, BusyDialogFrameIsSavedAsPng) {
