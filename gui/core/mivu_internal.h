@@ -195,6 +195,8 @@ int32_t mivu_popup_combo(int32_t x, int32_t y, int32_t w, int32_t h, const RtStr
 
 // Width of a scroll bar: a font cell, at least 20 pixels.
 int32_t mivu_scrollbar_width();
+// True while the owner's bar is being dragged (FOCUS is "SB" + its id).
+bool mivu_scrollbar_dragged(const MIVU_DLG& mivu_vals, const MIVU_WDG& wdg);
 
 // Input of the vertical bar along the owner's right edge (pointer relative to
 // the owner, column height pixels tall); reads the raw left button. 1 when

@@ -86,6 +86,9 @@ void mivu_handle_list(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my
   rt_font_char_size(tx, ty);
   // Not clamped: 0 or less means no bar. COUNT is that of the last drawing.
   wdg.smax = rt_clamp_int(int64_t{wdg.count} - wdg.height / ty);
+  // The release that ends a drag of the bar is no row click, though it may
+  // fall on the rows: the drag was a scroll, and the rows moved under it.
+  const bool bar_drag = mivu_scrollbar_dragged(mivu_vals, wdg);
   // SCROLL is read after the bar, so a drag in this frame already counts.
   const int32_t sb = mivu_handle_scrollbar(mivu_vals, wdg, mx, my, b1, b2, wdg.height);
   if (wdg.readonly != 0) return;
@@ -95,9 +98,9 @@ void mivu_handle_list(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my
   // The strip along the bar belongs to it, not to the rows.
   if (my > 0 && my <= wdg.height && mx > 0 && mx < wdg.width - sb * 1.5 * tx) {
     int32_t row = rt_clamp_int(int64_t{my / ty} + wdg.scroll);
-    // Only the release counts, wherever the press was; a release past the
-    // last item deselects.
-    if (b1 == 1 && wdg.select != row) {
+    // Only the release counts, wherever the press was (unless it ended a
+    // drag of the bar); a release past the last item deselects.
+    if (b1 == 1 && !bar_drag && wdg.select != row) {
       if (row >= wdg.count) row = -1;
       wdg.select = row;
       wdg.clicked = 1;

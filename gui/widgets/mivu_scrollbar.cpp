@@ -8,16 +8,12 @@
 #include "mivu.h"
 #include "mivu_internal.h"
 
-namespace {
-
 // FOCUS == "SB" + id, compared without building the text on every frame.
-bool bar_has_focus(const MIVU_DLG& d, const MIVU_WDG& w) {
-  const std::string_view f = d.focus_Str.view();
-  return f.size() == w.id_Str.view().size() + 2 && f.substr(0, 2) == "SB" &&
-         f.substr(2) == w.id_Str.view();
+bool mivu_scrollbar_dragged(const MIVU_DLG& mivu_vals, const MIVU_WDG& wdg) {
+  const std::string_view f = mivu_vals.focus_Str.view();
+  return f.size() == wdg.id_Str.view().size() + 2 && f.substr(0, 2) == "SB" &&
+         f.substr(2) == wdg.id_Str.view();
 }
-
-}  // namespace
 
 int32_t mivu_scrollbar_width() {
   int32_t tx = 0;
@@ -49,10 +45,10 @@ int32_t mivu_handle_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, in
   int32_t right = 0;
   rt_mouse_state(px, py, down, right);
 
-  bool hasfocus = bar_has_focus(mivu_vals, wdg);
+  bool hasfocus = mivu_scrollbar_dragged(mivu_vals, wdg);
   if ((down != 0 && rt_boxes_overlap(x, 0, bw, height, mx, my, 1, 1) != 0) || hasfocus) {
     hasfocus = true;
-    if (!bar_has_focus(mivu_vals, wdg)) mivu_vals.focus_Str = RtStr("SB") + wdg.id_Str;
+    if (!mivu_scrollbar_dragged(mivu_vals, wdg)) mivu_vals.focus_Str = RtStr("SB") + wdg.id_Str;
     const int32_t hsb = std::max(2, height / wdg.smax);
     const int64_t div = int64_t{height} - hsb;
     if (div > 0) {
@@ -75,7 +71,7 @@ void mivu_draw_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t width, int3
 
   int32_t c1 = mivu_vals.col_bright;
   int32_t c2 = mivu_vals.col_norm;
-  if (bar_has_focus(mivu_vals, wdg)) {
+  if (mivu_scrollbar_dragged(mivu_vals, wdg)) {
     c1 = mivu_vals.col_hover_bright;
     c2 = mivu_vals.col_hover_norm;
   }

@@ -1,6 +1,9 @@
 // The list widget: creation sizes and start selection, COUNT refreshed by
 // drawing, selection by release, the row area beside the scroll bar,
 // scrolling with the bar, read-only lists and the drawn rows.
+#include <utility>
+#include <vector>
+
 #include "gui/widgets/widget_test_support.h"
 
 namespace {
@@ -191,6 +194,40 @@ TEST_F(ListWidget, TheBarScrollsByRowsAndRowsFollowTheScroll) {
   EXPECT_EQ(w.smax, 0);
   EXPECT_EQ(w.scroll, 0);
   EXPECT_EQ(frame_colour(kX + 79, kY + 10), kWhite);
+}
+
+TEST_F(ListWidget, ReleaseThatEndsADragOfTheBarPicksNoRow) {
+  // Pointer paths relative to the list (the bar's column is 80..99); each
+  // step is one frame, the button held on all but the last.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, int32_t>> path;
+    int32_t select;  // SELECT after the release
+  };
+  const Case cases[] = {
+      {"pressed on the bar, released on a row", {{90, 2}, {40, 20}, {40, 20}}, 0},
+      {"pressed on the bar, released below the items", {{90, 30}, {40, 35}}, 0},
+      {"pressed on a row, slid over the bar and back", {{40, 2}, {90, 2}, {40, 20}}, 0},
+      {"pressed and released on the rows", {{40, 2}, {40, 20}}, 8},
+  };
+  for (const Case& c : cases) {
+    restart();
+    Mivu_pushdialog(0, 0, 640, 480);
+    Mivu_list("lst", "i0|i1|i2|i3|i4|i5|i6|i7|i8|i9", 100, 0);
+    pass();
+    Mivu_set("lst", "SCROLL", "6");
+    Mivu_set("lst", "SELECT", "0");
+    for (std::size_t i = 0; i < c.path.size(); ++i) {
+      mouse(kX + c.path[i].first, kY + c.path[i].second, i + 1 < c.path.size());
+      pass();
+    }
+    EXPECT_EQ(prop("lst", "SELECT"), c.select) << c.what;
+    EXPECT_EQ(prop("lst", "CLICKED"), c.select == 0 ? 0 : 1) << c.what;
+    EXPECT_EQ(Mivu_get_Str("", "FOCUS"), RtStr("")) << c.what;
+    // The next click on a row is one again.
+    click(40, 10);
+    EXPECT_EQ(prop("lst", "CLICKED"), 1) << c.what;
+  }
 }
 
 TEST_F(ListWidget, ScrollBelowZeroLeavesTheTopRowsEmpty) {
