@@ -40,6 +40,9 @@ RtStr mivu_compose_dir(const RtStr& pre_Str, const RtArray<RtStr>& bread_Str, in
   }
   // A drive root is entered with its "/".
   if (rt_str_mid(cdir_Str, cdir_Str.len() - 1, 1) == RtStr(":")) cdir_Str += RtStr("/");
+  // Up from a rooted path with one component or none: the root itself,
+  // which "" would not name.
+  if (cdir_Str.empty()) cdir_Str = RtStr("/");
   return cdir_Str;
 }
 
@@ -140,7 +143,9 @@ void change_dir(const Listing& l) {
 
 // The path OK accepts, or "" when there is none.
 RtStr accept(int32_t bOpen, const RtStr& filterstr_Str) {
-  RtStr outfile_Str = Mivu_get_Str("tx_file", "TEXT");
+  // Enter in the name field puts a line break into it; no name takes one.
+  RtStr outfile_Str =
+      rt_str_replace(rt_str_replace(Mivu_get_Str("tx_file", "TEXT"), "\r", ""), "\n", "");
   if (outfile_Str.empty()) return RtStr();
   // The name is taken relative to the listed directory, whatever it holds.
   const RtStr cdir_Str = rt_dir_current();

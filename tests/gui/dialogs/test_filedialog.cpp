@@ -2,8 +2,10 @@
 // picking, typing, cancelling, walking the tree, the save mode's default
 // extension and created file (never at the cost of an unreadable file's
 // bytes), clicks below the rows, names holding the item separator, a
-// directory that cannot be entered; and the path routines it is built on,
-// with drive, network and home paths that this system never reports itself.
+// directory that cannot be entered, the way up to the root, line breaks in
+// the typed name, a drag of the folder list's bar; and the path routines it
+// is built on, with drive, network and home paths that this system never
+// reports itself.
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -531,6 +534,101 @@ TEST_F(FileDialog, UpFromTheRootStaysAtTheRoot) {
   EXPECT_EQ(rt_dir_current(), RtStr("/"));
 }
 
+TEST_F(FileDialog, UpFromAFirstLevelFolderReachesTheRootAndEveryTreeBelowIt) {
+  // The tree's own first-level folder too (it lies under TMPDIR).
+  const std::string own = std::next(root_.begin())->string();
+  for (const std::string& top : {std::string("tmp"), std::string("usr"), own}) {
+    if (!fs::is_directory("/" + top)) continue;
+    fs::current_path("/" + top);
+    Script s;
+    s.click_row("ls_dir", 0);  // ..
+    int32_t item = -1;
+    s.then([&] {
+      EXPECT_EQ(rt_dir_current(), RtStr("/")) << top;
+      EXPECT_EQ(Mivu_getitemtext_Str("ls_dir", 0), RtStr("..")) << top;
+    });
+    s.click_row("ls_dir", 0);  // up again: the root stays
+    s.then([&] {
+      EXPECT_EQ(rt_dir_current(), RtStr("/")) << top;
+      // Scrolled so that the folder we came from shows.
+      for (int32_t i = 0; i < prop("ls_dir", "COUNT"); ++i)
+        if (Mivu_getitemtext_Str("ls_dir", i) == RtStr(top)) item = i;
+      ASSERT_GE(item, 0) << top;
+      Mivu_set("ls_dir", "SCROLL", rt_str_from_int(item));
+    });
+    s.wait(1);
+    s.click_at([&](int32_t& x, int32_t& y) {
+      int32_t tx = 0;
+      int32_t ty = 0;
+      rt_font_char_size(tx, ty);
+      x = prop("ls_dir", "XPOS") + 2 * tx;
+      y = prop("ls_dir", "YPOS") + (item - prop("ls_dir", "SCROLL")) * ty + ty / 2;
+    });
+    s.then([&] { EXPECT_EQ(rt_dir_current(), RtStr("/" + top + "/")) << top; });
+    s.click("bt_cancel");
+    EXPECT_EQ(s.run(1, "*.*"), RtStr("")) << top;
+    EXPECT_EQ(rt_dir_current(), RtStr("/" + top + "/")) << top;
+  }
+}
+
+TEST_F(FileDialog, LineBreaksTypedIntoTheNameNeverReachThePath) {
+  struct Case {
+    const char* typed;
+    bool enter;        // Enter pressed after typing
+    const char* want;  // relative to the tree, "" for no answer
+  };
+  const Case cases[] = {
+      {"out", true, "out.zant"},
+      {"o\r\nut", false, "out.zant"},
+      {"a\rb\n", false, "ab.zant"},
+      {"\n", false, ""},  // nothing left: no name
+  };
+  for (const Case& c : cases) {
+    Script s;
+    s.type(c.typed);
+    if (c.enter) {
+      s.then([] { rt_headless_tap(28); });
+      s.wait(2);
+    }
+    s.then([&] {
+      const RtStr typed{std::string(c.enter ? "\n" : c.typed)};
+      EXPECT_NE(rt_str_find(Mivu_get_Str("tx_file", "TEXT"), typed, 0), -1)
+          << "the field itself keeps what was typed";
+    });
+    s.click("bt_ok");
+    const std::string want = *c.want == '\0' ? "" : path(c.want);
+    EXPECT_EQ(s.run(0, "*.zant"), RtStr(want)) << c.typed;
+  }
+  for (const auto& e : fs::directory_iterator(root_)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_EQ(name.find_first_of("\r\n"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(fs::is_regular_file(root_ / "out.zant"));
+  EXPECT_TRUE(fs::is_regular_file(root_ / "ab.zant"));
+}
+
+TEST_F(FileDialog, DraggingTheFolderListsBarAndLettingGoOverTheRowsOpensNothing) {
+  for (int i = 10; i < 22; ++i) fs::create_directories(root_ / "d" += std::to_string(i));
+  Script s;
+  int32_t x = 0;
+  int32_t y = 0;
+  s.then([&] {
+    EXPECT_GT(prop("ls_dir", "COUNT"), 8);  // more rows than fit: a bar
+    x = prop("ls_dir", "XPOS") + prop("ls_dir", "WIDTH") - 8;
+    y = prop("ls_dir", "YPOS") + 4;
+    rt_headless_mouse(x, y, true);
+  });
+  s.then([&] { rt_headless_mouse(x - 150, y + 30, true); });
+  s.then([&] { rt_headless_mouse(x - 150, y + 30, false); });
+  s.then([&] {
+    EXPECT_EQ(rt_dir_current(), RtStr(dir()));
+    EXPECT_GT(prop("ls_dir", "SCROLL"), 0);
+    EXPECT_EQ(prop("ls_dir", "SELECT"), -1);
+  });
+  s.click("bt_cancel");
+  EXPECT_EQ(s.run(1, "*.*"), RtStr(""));
+}
+
 // ---- path routines --------------------------------------------------------------------
 
 std::string joined(const RtArray<RtStr>& a) {
@@ -580,7 +678,8 @@ TEST(FileDialogPaths, DirectoryClickComposesTheNewPath) {
       {"/home/u/", "..", "/home"},
       {"/home/u/", "pics", "/home/u/pics"},
       {"/home/u/", "", "/home/u/"},  // a click below the rows
-      {"/", "..", ""},               // no parent: the change fails
+      {"/", "..", "/"},              // the root has no parent: it stays
+      {"/tmp/", "..", "/"},          // a first-level folder's parent is the root
       {"/", "tmp", "/tmp"},
       {"~/docs/", "..", "~"},
   };
