@@ -8,7 +8,17 @@
 
 namespace {
 
-using MainWindow = ConverterTest;
+class MainWindow : public ConverterTest {
+ protected:
+  // Buttons reporting CLICKED in one pass: read-only buttons keep the flag
+  // they are given.
+  static void flag(const std::vector<const char*>& ids, int32_t on) {
+    for (const char* id : ids) {
+      main_widget(id).readonly = on;
+      main_widget(id).clicked = on;
+    }
+  }
+};
 
 using Strings = std::vector<std::string>;
 
@@ -210,17 +220,11 @@ TEST_F(MainWindow, AnEmptyLabelIsRefusedAndBlanksAreALabel) {
   EXPECT_EQ(messages_.at(0).caption, "Information");
 }
 
-// Two buttons reporting CLICKED in one pass (read-only buttons keep their
-// flag): the first of browse, add, process, removeFile acts alone.
+// Two buttons reporting CLICKED in one pass: the first of browse, add,
+// process, removeFile acts alone.
 TEST_F(MainWindow, OneButtonActsPerPassInItsOrder) {
   write_file("a.png", "x");
   enter_text("fileToLoad", "a.png");
-  const auto flag = [](std::vector<const char*> ids, int32_t on) {
-    for (const char* id : ids) {
-      main_widget(id).readonly = on;
-      main_widget(id).clicked = on;
-    }
-  };
   then("add, process and removeFile at once", [=] { flag({"add", "process", "removeFile"}, 1); });
   then("clear the flags", [=] { flag({"add", "process", "removeFile"}, 0); });
   then("look", [] {
@@ -235,6 +239,34 @@ TEST_F(MainWindow, OneButtonActsPerPassInItsOrder) {
   then("look", [] { EXPECT_EQ(top_text("filesList"), "|a.png"); });
   EXPECT_EQ(run_program(), 0);
   EXPECT_TRUE(messages_.empty());
+}
+
+// Every pair of the four buttons at once: the earlier one in the loop's
+// order acts. Each shows a sign of its own: browse the file dialog; add,
+// with a path naming no file, process, with an empty list, and removeFile,
+// with nothing selected, a message each.
+TEST_F(MainWindow, OfAnyTwoButtonsTheEarlierInTheLoopsOrderActs) {
+  enter_text("fileToLoad", "none.png");
+  const std::vector<const char*> order = {"browse", "add", "process", "removeFile"};
+  const char* const said[] = {nullptr, "The file doesn't exist", "There is nothing to process",
+                              "There is nothing to select"};
+  Strings want;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    for (std::size_t j = i + 1; j < order.size(); ++j) {
+      const std::vector<const char*> pair = {order[i], order[j]};
+      then(std::string(order[i]) + " and " + order[j] + " at once", [pair] { flag(pair, 1); });
+      if (said[i] == nullptr) {
+        file_dialog_cancel();
+      } else {
+        answer();
+        want.push_back(said[i]);
+      }
+      then("clear the flags", [pair] { flag(pair, 0); });
+      back_in_main_window();
+    }
+  }
+  EXPECT_EQ(run_program(), 0);
+  EXPECT_EQ(message_texts(), want);
 }
 
 }  // namespace

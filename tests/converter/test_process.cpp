@@ -6,6 +6,7 @@
 // pixels, the separator lines. Skipped entries, failures and refusals show
 // their messages and leave the files as the run had them.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -258,14 +259,18 @@ TEST_F(Process, SkippedEntriesAreNamedAndTheRunGoesOn) {
   copy_in("pngsuite/s05n3p02.png", "a.PNG");
   copy_in("pngsuite-bmp/s07n3p02.bmp", "c.Bmp");
   std::filesystem::create_directory(path("dir.png"));
+  // The text after the last "." decides: a "." earlier in the path is not
+  // the type.
+  std::filesystem::create_directory(path("my.pics"));
+  copy_in("pngsuite/s01n3p01.png", "my.pics/d.png");
   for (const char* name : {"photo.jpg", "notes.txt", "p.JPEG", "x.png.txt", "y.", "noext",
                            "dir.png/file"}) {
     write_file(name, "x");
   }
-  const Strings entries = {"photo.jpg", "a.PNG", "notes.txt",    "p.JPEG", "x.png.txt",
-                           "y.",        "noext", "dir.png/file", "c.Bmp"};
+  const Strings entries = {"photo.jpg", "a.PNG", "notes.txt",    "p.JPEG",        "x.png.txt",
+                           "y.",        "noext", "dir.png/file", "my.pics/d.png", "c.Bmp"};
   for (const std::string& e : entries) add_entry(e);
-  wait_for_entries(9);
+  wait_for_entries(10);
   // A label of blanks is a label.
   enter_text("labelText", "  ");
   run_into_out();
@@ -276,18 +281,19 @@ TEST_F(Process, SkippedEntriesAreNamedAndTheRunGoesOn) {
   EXPECT_EQ(message_texts(), Strings({kOverwrite, kJpeg, kNotValid, kNotValid, kJpeg, kNotValid,
                                       kNotValid, kNotValid, kNotValid, kNotValid}));
   const Image a = load(path("a.PNG"), "a.PNG");
+  const Image d = load(path("my.pics/d.png"), "my.pics/d.png");
   const Image c = load(path("c.Bmp"), "c.Bmp");
   const std::string out = read_file("out.zant");
-  EXPECT_EQ(out, written_by_writer({&a, &c}, 9, "  "));
+  EXPECT_EQ(out, written_by_writer({&a, &d, &c}, 10, "  "));
   const std::string routine = golden_routine();
   ASSERT_EQ(out.compare(0, routine.size(), routine), 0);
   const std::vector<ReadBlock> blocks = read_blocks(out.substr(routine.size()));
-  ASSERT_EQ(blocks.size(), 2u);
+  ASSERT_EQ(blocks.size(), 3u);
   expect_block(blocks[0], a, "  ", 1);
-  expect_block(blocks[1], c, "  ", 2);
+  expect_block(blocks[1], d, "  ", 2);
+  expect_block(blocks[2], c, "  ", 3);
   // The separators count list entries: one after the last block too.
-  EXPECT_TRUE(blocks[0].separator_after);
-  EXPECT_TRUE(blocks[1].separator_after);
+  for (const ReadBlock& b : blocks) EXPECT_TRUE(b.separator_after);
 }
 
 TEST_F(Process, OnlySkippedEntriesStillGiveAnEmptyFileAndFinished) {
@@ -429,6 +435,42 @@ TEST_F(Process, NoChannelNoSpriteSlotOrAnOutputPathThatCannotBeOpened) {
   EXPECT_TRUE(exists("slots.zant"));
   EXPECT_EQ(read_file("slots.zant"), "");
   EXPECT_TRUE(std::filesystem::is_directory(path("dir.zant")));
+  EXPECT_FALSE(status_seen("Loading : a.png"));
+  EXPECT_FALSE(status_seen("Finished"));
+}
+
+TEST_F(Process, AnOutputFileThatCannotBeDeletedEndsTheRunAndStaysAsItWas) {
+  copy_in("pngsuite/s05n3p02.png", "a.png");
+  std::filesystem::create_directory(path("locked"));
+  write_file("locked/out.zant", "keep me");
+  add_entry("a.png");
+  wait_for_entries(1);
+  click("process");
+  file_dialog_ok("locked/out");
+  // While the question is up, the folder stops taking deletions, for this
+  // test's user too.
+  std::unique_ptr<UnprivilegedFiles> as_user;
+  wait_until("the question, then a folder that keeps its files", [&as_user, this] {
+    if (!message_box_up()) return false;
+    std::filesystem::permissions(path("locked"), static_cast<std::filesystem::perms>(0555));
+    as_user = std::make_unique<UnprivilegedFiles>();
+    EXPECT_TRUE(as_user->bound());
+    return true;
+  });
+  answer("bt_yes");
+  answer();
+  then("root again", [&as_user] { as_user.reset(); });
+  back_in_main_window();
+  then("the channel is free", [] { EXPECT_EQ(rt_file_free_channel(), 0); });
+  EXPECT_EQ(run_program(), 0);
+  as_user.reset();
+  std::filesystem::permissions(path("locked"), static_cast<std::filesystem::perms>(0755));
+
+  EXPECT_EQ(message_texts(),
+            Strings({kOverwrite,
+                     "The file could not be deleted - it must be in use by a program"}));
+  for (const ShownMessage& m : messages_) EXPECT_EQ(m.caption, "Information");
+  EXPECT_EQ(read_file("locked/out.zant"), "keep me");
   EXPECT_FALSE(status_seen("Loading : a.png"));
   EXPECT_FALSE(status_seen("Finished"));
 }

@@ -352,13 +352,22 @@ TEST_F(FileTest, ListPatterns) {
 }
 
 TEST_F(FileTest, UnreadableDirectoryStillListsDotAndDotDot) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
-  fs::create_directory("locked");
+  fs::create_directories("locked/sub");
+  spit("locked/a.png", "x");
   ASSERT_EQ(rt_dir_change("locked"), 1);
   fs::permissions(".", fs::perms::owner_exec);
   RtArray<RtStr> out;
-  EXPECT_EQ(rt_dir_list("*.*", out), 2 * 65536);
+  {
+    // Root reads every directory: look as an unprivileged user.
+    UnprivilegedFiles as_user;
+    ASSERT_TRUE(as_user.bound());
+    EXPECT_EQ(rt_dir_list("*.*", out), 2 * 65536);
+  }
   EXPECT_EQ(listing(out), (std::vector<std::string>{".", ".."}));
+  // Readable again, the same folder shows what it holds.
+  fs::permissions(".", fs::perms::owner_all);
+  EXPECT_EQ(rt_dir_list("*.*", out), 3 * 65536 + 1);
+  EXPECT_EQ(listing(out), (std::vector<std::string>{".", "..", "sub", "a.png"}));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // RtStr, number <-> text and the string operations.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -166,18 +170,53 @@ TEST(StrNumbers, TextRoundTripKeepsTenDigits) {
   EXPECT_EQ(rt_str_to_float(rt_str_from_float(1e-7)), 1e-7);
 }
 
-TEST(StrNumbers, IndependentOfProcessLocale) {
-  const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"};
-  const char* set = nullptr;
-  for (const char* n : names) {
-    if ((set = std::setlocale(LC_NUMERIC, n)) != nullptr) break;
+// A German locale, whose decimal point is a comma, made for the test in a
+// private folder (a fresh system has none installed): LOCPATH points
+// setlocale at it. The numeric locale goes back to "C" at the end.
+class CommaLocale {
+ public:
+  static constexpr const char* kName = "de_DE.UTF-8";
+
+  CommaLocale() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+    templ += "/locale-XXXXXX";
+    if (::mkdtemp(templ.data()) == nullptr) return;
+    dir_ = templ;
+    if (const char* old = std::getenv("LOCPATH")) old_ = old;
+    // localedef also answers 1 for mere warnings: the locale made is what
+    // counts.
+    const std::string cmd =
+        "localedef -i de_DE -f UTF-8 '" + dir_ + "/" + kName + "' >/dev/null 2>&1";
+    static_cast<void>(std::system(cmd.c_str()));
+    ::setenv("LOCPATH", dir_.c_str(), 1);
   }
-  if (set == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
+  ~CommaLocale() {
+    std::setlocale(LC_NUMERIC, "C");
+    if (old_.empty())
+      ::unsetenv("LOCPATH");
+    else
+      ::setenv("LOCPATH", old_.c_str(), 1);
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  CommaLocale(const CommaLocale&) = delete;
+  CommaLocale& operator=(const CommaLocale&) = delete;
+
+ private:
+  std::string dir_;
+  std::string old_;
+};
+
+TEST(StrNumbers, IndependentOfProcessLocale) {
+  CommaLocale locale;
+  ASSERT_NE(std::setlocale(LC_NUMERIC, CommaLocale::kName), nullptr)
+      << "localedef made no locale (tools/setup.sh installs the package locales)";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_EQ(rt_str_from_float(2.5).bytes(), "2.5");
   EXPECT_EQ(rt_str_to_float("2.5"), 2.5);
   EXPECT_EQ(rt_str_to_float("2,5"), 2);
   EXPECT_EQ(rt_format_number(0, 2, 0.5).bytes(), "0.50");
-  std::setlocale(LC_NUMERIC, "C");
 }
 
 // ---- fixed point -----------------------------------------------------------

@@ -1,6 +1,11 @@
 // Shared helpers of the runtime and toolkit tests.
 #pragma once
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <array>
 #include <cstdint>
 
 #include "rt_headless.h"
@@ -25,3 +30,49 @@ int32_t fresh_end_code(F&& f) {
   rt_headless_start();
   return program_end_code_of(f);
 }
+
+// While it lives, this thread is bound by file permissions as an
+// unprivileged user is, also in a test run as root: the thread drops the
+// capabilities that let root pass them (its own, per thread; they come back
+// at the end of the object's life). A user without them is already bound.
+class UnprivilegedFiles {
+ public:
+  UnprivilegedFiles() {
+    if (!read(saved_)) return;
+    Caps caps = saved_;
+    caps[0].effective &= ~kPassPermissions;
+    dropped_ = write(caps);
+  }
+  ~UnprivilegedFiles() { restore(); }
+  UnprivilegedFiles(const UnprivilegedFiles&) = delete;
+  UnprivilegedFiles& operator=(const UnprivilegedFiles&) = delete;
+
+  // The capabilities as they were (also done at the end of the object's
+  // life).
+  void restore() {
+    if (dropped_) write(saved_);
+    dropped_ = false;
+  }
+  // True when this thread can pass no file permission now.
+  static bool bound() {
+    Caps caps{};
+    return read(caps) && (caps[0].effective & kPassPermissions) == 0;
+  }
+
+ private:
+  using Caps = std::array<__user_cap_data_struct, 2>;
+  static constexpr uint32_t kPassPermissions =
+      (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+
+  static bool read(Caps& caps) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capget, &header, caps.data()) == 0;
+  }
+  static bool write(Caps& caps) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capset, &header, caps.data()) == 0;
+  }
+
+  Caps saved_{};
+  bool dropped_ = false;
+};

@@ -155,6 +155,27 @@ TEST_F(FlowLayout, AutomaticFrameWidthSettlesOverTwoPasses) {
   EXPECT_EQ(frame_colour(3 + 50, 3 + 4), 0xC0C0C0);
 }
 
+TEST_F(FlowLayout, EntryCutAtTheClipEdgeAdvancesItsRowByTheVisibleWidth) {
+  // A group 1000 wide in a client area 300 wide (clip edge 303): its rows
+  // run on past the edge, so an entry there is cut and the next one follows
+  // the cut entry's visible end.
+  plain_dialog(306, 200);
+  Mivu_frame("f", "", 1000);
+  block("a", 100, 20);
+  block("b", 250, 20);
+  block("c", 50, 20);
+  Mivu_unframe();
+  user_kind().fill["b"] = 0x0000FF;
+  show();
+  // The group wraps as the first entry; its members share one row.
+  EXPECT_EQ(xy("a"), 3 * 1000 + 5);
+  EXPECT_EQ(xy("b"), 105 * 1000 + 5);
+  EXPECT_EQ(count_colour(105, 10, 198, 1, 0x0000FF), 198);
+  EXPECT_NE(frame_colour(303, 10), 0x0000FF);
+  // 105 + 198 + 2, not 105 + 250 + 2.
+  EXPECT_EQ(xy("c"), 305 * 1000 + 5);
+}
+
 TEST_F(FlowLayout, FrameWithoutCaptionIsAnInvisibleGroup) {
   plain_dialog(640, 480);
   Mivu_frame("g", "", 0);
@@ -277,6 +298,26 @@ TEST_F(FlowLayout, TooltipWaitsForTheRestingPointer) {
     show();
     EXPECT_EQ(count_colour(3, 93, 100, 1, 0xC0C0C0), 0) << uptime;
   }
+}
+
+TEST_F(FlowLayout, TooltipNeedsARestOfMoreThan500Milliseconds) {
+  // At 50 frames per second every frame is 20 ms: the rest reaches 500 ms
+  // exactly on a frame.
+  RtProjectSettings settings;
+  settings.frame_rate = 50;
+  start(settings);
+  reset_engine();
+  Mivu_pushdialog(0, 100, 640, 300);
+  block("t", 100, 20);  // at (3, 103): the box's top edge is row 93
+  Mivu_set("t", "TIPTEXT", "tip");
+  mouse(20, 110);
+  show();  // the rest starts here
+  const double rest_start = rt_time_ms();
+  for (int i = 0; i < 25; ++i) show();
+  ASSERT_EQ(rt_time_ms() - rest_start, 500.0);
+  EXPECT_EQ(count_colour(3, 93, 100, 1, 0xC0C0C0), 0);
+  show();  // 520 ms
+  EXPECT_EQ(count_colour(3, 93, 100, 1, 0xC0C0C0), 100);
 }
 
 // ---- hiding and sizing -------------------------------------------------------------

@@ -319,6 +319,29 @@ TEST_F(ShowEngine, PropertyLinksCopyIntoTheTopDialogOncePerCall) {
   EXPECT_NE(take_debug().find("Mivu_get$: Widget not found nosrc\n"), std::string::npos);
 }
 
+TEST_F(ShowEngine, PropertyLinksOfTheTopDialogOnlyWithOthersBelow) {
+  // The dialog below links its "src" to "below_dst"; the top one links its
+  // own "src" to "top_dst". Links write into the top dialog, where the
+  // bottom dialog's target would be created if its links ran.
+  Mivu_pushdialog(0, 0, 300, 300);
+  Mivu_widget("src", "below", 50, 20);
+  Mivu_automate("src", "TEXT", "below_dst", "TEXT");
+  Mivu_pushdialog(0, 0, 200, 200);
+  Mivu_widget("src", "above", 50, 20);
+  Mivu_automate("src", "TEXT", "top_dst", "TEXT");
+  for (const int32_t only_current : {0, 1}) {
+    pass(only_current);
+    EXPECT_EQ(Mivu_get_Str("top_dst", "TEXT"), RtStr("above")) << only_current;
+    for (int32_t i = 0; i < mivu_stack.size(); ++i)
+      EXPECT_EQ(mivu_index_widget(mivu_stack[i], "below_dst", 0), -1) << only_current << i;
+  }
+  // Popped, the lower dialog is the top one and its links run.
+  Mivu_popdialog();
+  pass();
+  EXPECT_EQ(Mivu_get_Str("below_dst", "TEXT"), RtStr("below"));
+  EXPECT_EQ(mivu_index_widget(mivu_current_dialog(), "top_dst", 0), -1);
+}
+
 // ---- popup requests ---------------------------------------------------------------------
 
 TEST_F(ShowEngine, ColourRequestRewritesTheCaptionAndAlwaysClicks) {

@@ -307,27 +307,31 @@ TEST_F(ColourPicker, PreviewShowsANewColourInTheFrameOfTheDragAndOkClosesAfterIt
 TEST_F(ColourPicker, PreviewMovesWithTheDialog) {
   main_dialog();
   PickerUser user;
-  // Drag by the caption strip from (100, 4) to (150, 54).
-  user.steps = {[] { rt_headless_mouse(100, 4, true); }, [] { rt_headless_mouse(150, 54, true); },
+  // Drag by the caption strip from (100, 4) to (150, 84): x and y differ, so
+  // each of the preview's coordinates must follow its own.
+  user.steps = {[] { rt_headless_mouse(100, 4, true); }, [] { rt_headless_mouse(150, 84, true); },
                 release(), idle()};
   click(user.steps, press_centre("bt_cancel"));
   int32_t xpos = -1;
   int32_t ypos = -1;
   int32_t at_new = -1;
+  int32_t at_new_near = -1;
   int32_t at_old = -1;
   user.inspect = [&](int64_t f) {
     if (f != 3) return;
     xpos = prop("", "XPOS");
     ypos = prop("", "YPOS");
-    // Near the far corner of the preview at (66, 66): outside where it would
-    // be had only one of the coordinates followed.
-    at_new = rt_colour_of_pixel(rt_headless_presented().at(66 + 124, 66 + 60));
+    // Near both corners of the preview at (66, 96): outside where it would
+    // be had only one of the coordinates followed, or had they swapped.
+    at_new = rt_colour_of_pixel(rt_headless_presented().at(66 + 124, 96 + 60));
+    at_new_near = rt_colour_of_pixel(rt_headless_presented().at(66 + 4, 96 + 4));
     at_old = rt_colour_of_pixel(rt_headless_presented().at(16 + 4, 16 + 4));
   };
   EXPECT_EQ(run_picker(0x3060C0, user), 0x3060C0);
   EXPECT_EQ(xpos, 50);
-  EXPECT_EQ(ypos, 50);
+  EXPECT_EQ(ypos, 80);
   EXPECT_EQ(at_new, 0x3060C0);
+  EXPECT_EQ(at_new_near, 0x3060C0);
   EXPECT_NE(at_old, 0x3060C0);
 }
 

@@ -87,6 +87,7 @@ TEST_F(ItemHelpers, DeleteMovesTheSelectionWithTheItems) {
       {"red|green|blue", 2, 1, "red|blue", 2, 1},
       {"red|green|blue", 1, 2, "red|green", 2, 1},
       {"red|green|blue", 1, 9, "red|green", 2, 1},  // past the end: the last goes
+      {"red|green|blue", 2, 9, "red|green", 2, 2},  // ... and SELECT stays, though it named it
       {"red|green|blue", 2, -1, "", 0, -1},         // negative: every item
       {"", 2, 0, "", 0, 1},
       {"", -1, 0, "", 0, -1},

@@ -4,6 +4,7 @@
 // gaps, a colour item's picker (a double, and the real one), a list too tall
 // for its room, the screen's right edge, and the combo closed and open saved
 // for a person to look at.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ constexpr int32_t kRed = 0x0000FF;
 constexpr int32_t kGreen = 0x00FF00;
 constexpr int32_t kBlue = 0xFF0000;
 constexpr int32_t kBlack = 0x000000;
+constexpr int32_t kDimmed = 0x808080;  // white under a modal dialog
 
 // What the drop-down's first frame held.
 struct DropState : DialogBox {
@@ -511,10 +513,43 @@ TEST_F(ComboBox, OpenDropDownIsSavedAsPng) {
   pass();
   pass();
   RtImage closed = rt_frame();
+  struct Box {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+  };
+  const auto box_of = [](const char* id) {
+    return Box{prop(id, "XPOS"), prop(id, "YPOS"), prop(id, "WIDTH"), prop(id, "HEIGHT")};
+  };
+  const Box cb = box_of("cb");
+  const Box below = box_of("below");
+  const Box swatch = box_of("swatch");
+  // Dark pixels of a box of an image: text ink, also faded.
+  const auto ink = [](const RtImage& img, const Box& b) {
+    int32_t n = 0;
+    for (int32_t y = b.y; y < b.y + b.h; ++y)
+      for (int32_t x = b.x; x < b.x + b.w; ++x) {
+        const int32_t c = rt_colour_of_pixel(img.at(x, y));
+        n += (c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && ((c >> 16) & 0xFF) < 0x60 ? 1 : 0;
+      }
+    return n;
+  };
+  const auto colour_count = [](const RtImage& img, const Box& b, int32_t colour) {
+    int32_t n = 0;
+    for (int32_t y = b.y; y < b.y + b.h; ++y)
+      for (int32_t x = b.x; x < b.x + b.w; ++x)
+        n += rt_colour_of_pixel(img.at(x, y)) == colour ? 1 : 0;
+    return n;
+  };
+  // Closed: the chosen "Green" as text in the box left of the drop button,
+  // the swatch combo's first item as a red swatch, faded (no pointer there).
+  EXPECT_GT(ink(closed, Box{cb.x + 1, cb.y + 1, cb.w - 18, cb.h - 2}), 0);
+  EXPECT_GT(colour_count(closed, swatch, faded(kRed, kNorm)), 0);
+
   int32_t x = 0;
   int32_t y = 0;
   centre_of("cb", x, y);
   RtImage shot;
+  Box drop;
+  Box items[5];
   const int64_t shown = release_over(x, y, [&](int64_t f) {
     int32_t bx = 0;
     int32_t by = 0;
@@ -524,6 +559,11 @@ TEST_F(ComboBox, OpenDropDownIsSavedAsPng) {
     }
     if (f == 2) {
       shot = rt_headless_presented();
+      drop = box_of("");
+      for (int32_t i = 0; i < 5; ++i) {
+        const std::string id = std::string("b").append(std::to_string(i));
+        items[i] = box_of(id.c_str());
+      }
       mouse(5, 470, true);
     }
     if (f == 3) mouse(5, 470, false);
@@ -531,6 +571,36 @@ TEST_F(ComboBox, OpenDropDownIsSavedAsPng) {
   EXPECT_EQ(shown, 3);
   EXPECT_EQ(prop("cb", "SELECT"), 1);
   ASSERT_FALSE(shot.empty());
+
+  // Open: over the combo, as tall as its buttons, 3 x (16 + 2) + 2 x (32 +
+  // 2) + 4; one button per row.
+  EXPECT_EQ(drop.x, cb.x);
+  EXPECT_EQ(drop.y, cb.y);
+  EXPECT_EQ(drop.w, cb.w);
+  EXPECT_EQ(drop.h, 126);
+  for (int32_t i = 1; i < 5; ++i) EXPECT_EQ(items[i].y, items[i - 1].y + items[i - 1].h + 2) << i;
+  // The lower band of each text button's face: "Blue" hot, the others not.
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t c = rt_colour_of_pixel(shot.at(items[i].x + 3, items[i].y + items[i].h - 3));
+    EXPECT_EQ(c, i == 2 ? kHoverNorm : kNorm) << i;
+  }
+  // The colour items as swatches, faded.
+  EXPECT_EQ(rt_colour_of_pixel(shot.at(items[3].x + items[3].w / 2, items[3].y + 20)),
+            faded(kRed, kNorm));
+  EXPECT_EQ(rt_colour_of_pixel(shot.at(items[4].x + items[4].w / 2, items[4].y + 20)),
+            faded(kGreen, kNorm));
+  // The label below is covered where the list lies over it and shows dimmed
+  // right of it; the rest of the window is dimmed.
+  const int32_t over_x = std::max(below.x, drop.x);
+  const Box over{over_x, below.y, std::min(below.x + below.w, drop.x + drop.w) - over_x, below.h};
+  ASSERT_GT(over.w, 0);
+  ASSERT_LT(below.y + below.h, drop.y + drop.h);
+  EXPECT_EQ(colour_count(shot, over, kDimmed), 0);
+  const Box right_of{drop.x + drop.w, below.y, below.x + below.w - drop.x - drop.w, below.h};
+  ASSERT_GT(right_of.w, 0);
+  EXPECT_GT(ink(shot, right_of), 0);
+  EXPECT_GT(colour_count(shot, right_of, kDimmed), 0);
+  EXPECT_EQ(rt_colour_of_pixel(shot.at(600, 400)), kDimmed);
 
   save_for_a_person(closed, "mivu_combo.png");
   save_for_a_person(shot, "mivu_combo_dropdown.png");

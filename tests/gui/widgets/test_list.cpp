@@ -115,13 +115,25 @@ TEST_F(ListWidget, ReleaseSelectsTheRowItFallsOn) {
   EXPECT_EQ(prop("lst", "CLICKED"), 0);
 
   // Below the last item: deselected, and clicked even when nothing was
-  // selected.
+  // selected. The pass of that release hovers no row either, while the
+  // pointer there without a release names row 3.
   click(30, 30);
   EXPECT_EQ(prop("lst", "SELECT"), -1);
   EXPECT_EQ(prop("lst", "CLICKED"), 1);
+  EXPECT_EQ(prop("lst", "HOVER"), -1);
   click(30, 30);
   EXPECT_EQ(prop("lst", "SELECT"), -1);
   EXPECT_EQ(prop("lst", "CLICKED"), 1);
+  EXPECT_EQ(prop("lst", "HOVER"), -1);
+  pass();
+  EXPECT_EQ(prop("lst", "HOVER"), 3);
+  // A SELECT already naming that row: the release changes nothing, and the
+  // row keeps its number.
+  Mivu_set("lst", "SELECT", "3");
+  click(30, 30);
+  EXPECT_EQ(prop("lst", "SELECT"), 3);
+  EXPECT_EQ(prop("lst", "CLICKED"), 0);
+  EXPECT_EQ(prop("lst", "HOVER"), 3);
 
   // A release outside the list reaches it without an edge.
   Mivu_set("lst", "SELECT", "0");

@@ -251,6 +251,39 @@ TEST_F(TabBar, PageWithAListSavedForAPersonToLookAt) {
   pass();
   EXPECT_EQ(prop("opt", "HIDE"), 1);
 
+  // What the picture shows. Shaded faces keep their second colour over
+  // their far 65 %, so the lower rows of a face are exact.
+  const MIVU_DLG& d = dlg();
+  const MIVU_WDG& bar = rec("tabs");
+  const MIVU_WDG& list = rec("files");
+  const MIVU_WDG& note = rec("note");
+  // "Files" raised in the hover colours, "Options" (from x 2 + 48) sunk in
+  // the normal ones.
+  EXPECT_EQ(frame_colour(bar.xpos + 6, bar.ypos + 14), d.col_hover_norm);
+  EXPECT_EQ(frame_colour(bar.xpos + 2 + 48 + 6, bar.ypos + 14), d.col_norm);
+  // The list: row 0 plain, row 1 chosen (its face shading into
+  // hover-bright), row 2 under the pointer (outlined in hover-bright), and
+  // the scroll bar's track along the right edge for six items in four rows.
+  ASSERT_EQ(list.smax, 2);
+  EXPECT_EQ(frame_colour(lx + 2, ly + 5), kWhite);
+  EXPECT_EQ(frame_colour(lx + 2, ly + 8 + 5), d.col_hover_bright);
+  EXPECT_EQ(count_colour(lx + 3, ly + 16, 60, 1, d.col_hover_bright), 60);
+  EXPECT_EQ(count_colour(lx + list.width - 21, ly + 2, 1, list.height - 4, d.col_norm),
+            list.height - 4);
+  // The note beside the list, wrapped into three lines of its 150 pixels;
+  // labels print at 70 %.
+  const int32_t label_ink = 0x4D4D4D;
+  EXPECT_EQ(note.xpos, lx + list.width + 2);
+  EXPECT_EQ(note.ypos, ly);
+  EXPECT_EQ(note.height, 24);
+  for (int32_t line = 0; line < 3; ++line)
+    EXPECT_GT(count_colour(note.xpos, note.ypos + 8 * line, 150, 8, label_ink), 0) << line;
+  // The dialog at (40, 30) on the black screen.
+  EXPECT_EQ(frame_colour(39, 100), 0);
+  EXPECT_EQ(frame_colour(41, 100), kWhite);
+  EXPECT_EQ(frame_colour(398, 228), kWhite);
+  EXPECT_EQ(frame_colour(400, 228), 0);
+
   const std::filesystem::path dir(HEXQUILL_TEST_OUTPUT);
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "mivu_tab_list.png").string();

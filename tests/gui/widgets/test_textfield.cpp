@@ -250,6 +250,35 @@ TEST_F(TextField, HeldBackspaceRepeatsButItsCharacterComesOnce) {
   EXPECT_EQ(text(), "abcdefghijklmn");
 }
 
+TEST_F(TextField, TextHandedInByTheDialogCancelsAPendingRepeatATypedOneDoesNot) {
+  // Right held: it acts on its first frame, then waits out its repeat.
+  // Text arriving in the waiting frame: the dialog's INKEY lets Right act
+  // again at once (split at 1, caret moved to 2, the text after "a", caret
+  // 3); a character typed on the keyboard leaves the repeat waiting.
+  struct Case {
+    bool inkey;
+    int32_t caret;
+  };
+  for (const Case c : {Case{true, 3}, Case{false, 2}}) {
+    reopen();
+    focused("abcdef", 0, 0);
+    pass();
+    rt_headless_key(RT_KEY_RIGHT, true);
+    pass();
+    ASSERT_EQ(prop("t", "SELEND"), 1);
+    pass();
+    ASSERT_EQ(prop("t", "SELEND"), 1);  // repeat pending
+    if (c.inkey)
+      Mivu_set("", "INKEY", "X");
+    else
+      rt_headless_type("X");
+    pass();
+    EXPECT_EQ(text(), "aXbcdef") << c.inkey;
+    EXPECT_EQ(prop("t", "SELEND"), c.caret) << c.inkey;
+    rt_headless_key(RT_KEY_RIGHT, false);
+  }
+}
+
 // ---- mouse -------------------------------------------------------------------------
 
 TEST_F(TextField, PressDragAndReleaseSelect) {
@@ -532,6 +561,28 @@ TEST_F(TextField, ScrolledFieldShowsAndPointsFromItsFirstVisibleLine) {
   EXPECT_EQ(Mivu_get_Str("", "FOCUS"), RtStr(""));
   EXPECT_EQ(prop("t", "SELSTART"), -1);
   EXPECT_EQ(prop("t", "SELEND"), -1);
+}
+
+TEST_F(TextField, ReleasingTheBarOverTheTextPointsWithTheScrollTheFrameBeganWith) {
+  // Ten lines in a box of 40: smax 6, the bar's input column x 80..99.
+  Mivu_text("t", "0\n1\n2222\n3\n4\n5\n6\n7\n8\n9", 100, 40);
+  mouse(300, 250);
+  pass();
+  ASSERT_EQ(rec("t").smax, 6);
+  // A press at the bar's top: SCROLL 0, the bar holds the focus.
+  mouse(kFieldX + 94, kFieldY + 1, true);
+  pass();
+  ASSERT_EQ(Mivu_get_Str("", "FOCUS"), RtStr("SBt"));
+  ASSERT_EQ(prop("t", "SCROLL"), 0);
+  // Released over the text, on its third row: the bar places SCROLL once
+  // more (20 * 6 / 34 = 3) and lets go; the field takes the focus and puts
+  // the caret under the pointer counted from SCROLL 0, at the start of line
+  // 2 (index 4), not of line 5 (index 13).
+  mouse(x_of(0), kFieldY + 20, false);
+  pass();
+  EXPECT_EQ(prop("t", "SCROLL"), 3);
+  EXPECT_EQ(Mivu_get_Str("", "FOCUS"), RtStr("t"));
+  EXPECT_EQ(prop("t", "SELEND"), 4);
 }
 
 }  // namespace
