@@ -62,6 +62,7 @@ double rt_time_ms() {
 }
 
 void rt_present_frame() {
+  rt_file_flush_all();
   RtBackend& backend = rt_backend();
   backend.present(rt_frame());
   dispatch();
