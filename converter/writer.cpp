@@ -1,17 +1,34 @@
 // DATA block writer and hexadecimal formatter. Every line goes out through
-// rt_file_write_line (bytes + CR LF); a failed write ends the program there.
+// rt_file_write_line (bytes + CR LF). Frames are drawn only when one is due,
+// so the writer never waits for the frame rate.
 #include "writer.h"
+
+#include <cstdint>
 
 #include "mivu.h"
 
 const RtStr dataIndent = "    ";
 
+namespace {
+
+// Every this many pixels the writer lets a due frame be presented, so the
+// window stays alive through long stretches without a status update.
+constexpr int32_t kKeepAlivePixels = 4096;
+
+// A frame of the current dialog, drawn and presented only when one is due.
+void presentWhenDue() {
+  if (rt_frame_due() == 0) return;
+  Mvshow(0);
+  rt_present_frame();
+}
+
+}  // namespace
+
 // ---- status ----
 
 void statusUpdate(const RtStr& processResult_Str, const RtStr& text) {
   Mivu_set(processResult_Str, "TEXT", text);
-  Mvshow(0);
-  rt_present_frame();
+  presentWhenDue();
 }
 
 // ---- block writer ----
@@ -45,6 +62,7 @@ void writeSpriteData(int32_t handle, const RtArray<int32_t>& data, int32_t maxDa
     written = 1;
   };
 
+  int64_t keepAlive = kKeepAlivePixels;
   while (i < n) {
     const int32_t v = data[i];
     int32_t countDup = 1;
@@ -68,6 +86,10 @@ void writeSpriteData(int32_t handle, const RtArray<int32_t>& data, int32_t maxDa
       writeGroupLine();
       line.bytes().clear();
       numPerLine = 0;
+    }
+    if (i >= keepAlive) {
+      keepAlive = int64_t{i} + kKeepAlivePixels;
+      presentWhenDue();
     }
   }
 

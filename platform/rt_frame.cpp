@@ -92,6 +92,13 @@ void rt_present_frame() {
   g_typed_pending.clear();
 }
 
+int32_t rt_frame_due() {
+  // The period rt_present_frame paces by, from its previous deadline.
+  const int32_t rate = rt_project_settings().frame_rate;
+  const double period = 1000.0 / (rate > 0 ? rate : 60);
+  return rt_backend().now_ms() >= g_deadline + period ? 1 : 0;
+}
+
 void rt_idle_until_input() {
   RtBackend& backend = rt_backend();
   backend.sample(g_state);

@@ -187,6 +187,9 @@ class Process : public ConverterTest {
 // ---- a run over two images ----
 
 TEST_F(Process, TwoImagesBecomeTheRoutineAndTwoBlocksByteForByte) {
+  // Work takes more than a frame period at every reading of the clock, so
+  // every status update presents a frame.
+  rt_headless_set_work_ms(20);
   copy_in("pngsuite/basn2c08.png", "a.png");
   copy_in("bmpsuite/g/rgb24.bmp", "b.bmp");
   add_entry("a.png");
