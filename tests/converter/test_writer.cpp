@@ -317,6 +317,51 @@ TEST_F(WriterTest, ProgressInsideLongRunsAtEveryMultipleOf4096) {
   EXPECT_EQ(Mivu_get_Str("processResult", "TEXT"), RtStr("Writing terminator"));
 }
 
+// Runs of every length around the points where the writer's scan stops
+// (multiples of 4096, the longest run of 65535), neighbouring runs of one
+// colour that merge, and singles: the block and the progress texts are
+// those of a plain pixel-by-pixel encoding.
+TEST_F(WriterTest, MatchesAPlainEncodingOfRunsOfEveryLength) {
+  const int32_t lengths[] = {1, 1, 2, 3, 4095, 4096, 4097, 8191, 8193, 65534, 65535, 65536, 70000};
+  std::vector<uint32_t> px;
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  while (px.size() < 600000) {
+    const int32_t len = lengths[next() % std::size(lengths)];
+    px.insert(px.end(), static_cast<std::size_t>(len), 0xFF000000u | (next() % 3));
+  }
+
+  // The plain encoding.
+  std::vector<std::string> lines(1);
+  std::vector<std::string> progress;
+  int32_t groups = 0;
+  for (std::size_t i = 0; i < px.size();) {
+    const uint32_t v = px[i++];
+    int32_t run = 1;
+    for (; i < px.size() && run < 65535 && px[i] == v; ++i, ++run) {
+      if (i % 4096 == 0) progress.push_back(std::to_string(i) + "/" + std::to_string(run));
+    }
+    if (groups++ == 33) {
+      lines.emplace_back();
+      groups = 1;
+    }
+    lines.back() += group(v, run);
+  }
+
+  const int32_t ch = open();
+  write(ch, px, 2, static_cast<int32_t>(px.size()), 1);
+  rt_file_close(ch);
+  EXPECT_EQ(read_file(path_), block("img.png", "graphic", 2, static_cast<int>(px.size()), 1, lines));
+  std::vector<std::string> shown_progress;
+  for (const std::string& t : shown()) {
+    if (t.find('/') != std::string::npos) shown_progress.push_back(t);
+  }
+  EXPECT_EQ(shown_progress, progress);
+}
+
 // A status update sets the text and returns at once when no frame is due:
 // on a clock that stands still nothing is drawn or waited for.
 TEST_F(WriterTest, StatusUpdatesNeverWaitForAFrame) {
