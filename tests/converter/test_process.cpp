@@ -461,67 +461,75 @@ TEST_F(Process, AFailedWriteRemovesTheFileSaysSoAndARetryWorks) {
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const auto limit = [](rlim_t bytes) {
-      rlimit lim{};
-      ::getrlimit(RLIMIT_FSIZE, &lim);
-      lim.rlim_cur = bytes;
-      EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
-    };
-    // Every status update presents, so the status line shows how far a run got.
-    rt_headless_set_work_ms(20);
-    std::string whole;
-    then("the file a run must write", [this, &whole] {
-      const Image a = load(path("noise.png"), "noise.png");
-      const Image b = load(path("b.png"), "b.png");
-      whole = written_by_writer({&a, &b}, 2, "graphic");
-      std::filesystem::remove(path("expected.zant"));
-      Mivu_wait(0, -1);  // the busy screen gives its slot back
-      ASSERT_GT(whole.size(), 2u * 65536) << "the first block must fill the buffer";
-    });
-    add_entry("noise.png");
-    add_entry("b.png");
-    wait_for_entries(2);
-    for (const bool at_close : {false, true}) {
-      then("a file size limit", [this, at_close, &limit, &whole] {
-        limit(at_close ? whole.size() - 1 : 8192);
-        status_.clear();
-      });
-      run_into_out();
-      answer();
-      back_in_main_window();
-      then("nothing left of the run", [this, at_close] {
-        EXPECT_FALSE(exists("out.zant"));
-        EXPECT_EQ(top_text("filesList"), "|noise.png|b.png");
-        EXPECT_EQ(top_text("labelText"), "graphic");
-        EXPECT_FALSE(status_seen("Finished"));
-        EXPECT_EQ(status_seen("Loading : b.png"), at_close) << "the run stops at the failure";
-        EXPECT_EQ(rt_file_free_channel(), 0);
-        EXPECT_EQ(rt_sprite_free_slot(), 0);
-      });
-    }
-    // Lines still waiting when another failure ends the run: the close
-    // meets the failed write, and that is what the user hears of.
-    then("a small block, then an entry that is gone; no frame in the run", [&limit] {
-      limit(8192);
-      rt_headless_set_work_ms(0);
-      main_widget("filesList").text_Str = "|b.png|gone.png";
-    });
-    run_into_out();
-    answer();
-    back_in_main_window();
-    then("no file", [this] { EXPECT_FALSE(exists("out.zant")); });
+    // The child never returns into the test program: whatever happens in
+    // the scenario, it leaves with its verdict.
+    try {
+      [&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const auto limit = [](rlim_t bytes) {
+          rlimit lim{};
+          ::getrlimit(RLIMIT_FSIZE, &lim);
+          lim.rlim_cur = bytes;
+          EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+        };
+        // Every status update presents, so the status line shows how far a run got.
+        rt_headless_set_work_ms(20);
+        std::string whole;
+        then("the file a run must write", [this, &whole] {
+          const Image a = load(path("noise.png"), "noise.png");
+          const Image b = load(path("b.png"), "b.png");
+          whole = written_by_writer({&a, &b}, 2, "graphic");
+          std::filesystem::remove(path("expected.zant"));
+          Mivu_wait(0, -1);  // the busy screen gives its slot back
+          ASSERT_GT(whole.size(), 2u * 65536) << "the first block must fill the buffer";
+        });
+        add_entry("noise.png");
+        add_entry("b.png");
+        wait_for_entries(2);
+        for (const bool at_close : {false, true}) {
+          then("a file size limit", [this, at_close, &limit, &whole] {
+            limit(at_close ? whole.size() - 1 : 8192);
+            status_.clear();
+          });
+          run_into_out();
+          answer();
+          back_in_main_window();
+          then("nothing left of the run", [this, at_close] {
+            EXPECT_FALSE(exists("out.zant"));
+            EXPECT_EQ(top_text("filesList"), "|noise.png|b.png");
+            EXPECT_EQ(top_text("labelText"), "graphic");
+            EXPECT_FALSE(status_seen("Finished"));
+            EXPECT_EQ(status_seen("Loading : b.png"), at_close) << "the run stops at the failure";
+            EXPECT_EQ(rt_file_free_channel(), 0);
+            EXPECT_EQ(rt_sprite_free_slot(), 0);
+          });
+        }
+        // Lines still waiting when another failure ends the run: the close
+        // meets the failed write, and that is what the user hears of.
+        then("a small block, then an entry that is gone; no frame in the run", [&limit] {
+          limit(8192);
+          rt_headless_set_work_ms(0);
+          main_widget("filesList").text_Str = "|b.png|gone.png";
+        });
+        run_into_out();
+        answer();
+        back_in_main_window();
+        then("no file", [this] { EXPECT_FALSE(exists("out.zant")); });
 
-    then("no limit", [&limit] {
-      limit(RLIM_INFINITY);
-      main_widget("filesList").text_Str = "|noise.png|b.png";
-    });
-    run_into_out();
-    wait_for_status("Finished");
-    EXPECT_EQ(run_program(), 0);
-    EXPECT_EQ(message_texts(), Strings({kOverwrite, unable, kOverwrite, unable, kOverwrite, unable,
-                                        kOverwrite}));
-    EXPECT_EQ(read_file("out.zant"), whole);
+        then("no limit", [&limit] {
+          limit(RLIM_INFINITY);
+          main_widget("filesList").text_Str = "|noise.png|b.png";
+        });
+        run_into_out();
+        wait_for_status("Finished");
+        EXPECT_EQ(run_program(), 0);
+        EXPECT_EQ(message_texts(), Strings({kOverwrite, unable, kOverwrite, unable, kOverwrite,
+                                            unable, kOverwrite}));
+        EXPECT_EQ(read_file("out.zant"), whole);
+      }();
+    } catch (...) {
+      ADD_FAILURE() << "an exception left the scenario";
+    }
     ::_exit(::testing::Test::HasFailure() ? 1 : 0);
   }
   int status = 0;

@@ -354,7 +354,8 @@ TEST_F(WriterTest, MatchesAPlainEncodingOfRunsOfEveryLength) {
   const int32_t ch = open();
   write(ch, px, 2, static_cast<int32_t>(px.size()), 1);
   rt_file_close(ch);
-  EXPECT_EQ(read_file(path_), block("img.png", "graphic", 2, static_cast<int>(px.size()), 1, lines));
+  const int w = static_cast<int>(px.size());
+  EXPECT_EQ(read_file(path_), block("img.png", "graphic", 2, w, 1, lines));
   std::vector<std::string> shown_progress;
   for (const std::string& t : shown()) {
     if (t.find('/') != std::string::npos) shown_progress.push_back(t);
