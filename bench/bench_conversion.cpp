@@ -70,10 +70,12 @@ const fs::path& inputs() {
   return dir;
 }
 
+// Removes the inputs' folder when the program ends.
 struct RemoveInputs {
+  fs::path dir;
   ~RemoveInputs() {
     std::error_code ec;
-    fs::remove_all(inputs(), ec);
+    fs::remove_all(dir, ec);
   }
 };
 
@@ -215,7 +217,7 @@ bool convert(const fs::path& image, Measured& m) {
 }
 
 void run_conversion(benchmark::State& state, const char* name) {
-  static RemoveInputs remove_at_exit;
+  static const RemoveInputs remove_at_exit{inputs()};
   const fs::path image = inputs() / name;
   const fs::path home = fs::current_path();
   fs::current_path(inputs());
