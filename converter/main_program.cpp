@@ -1,4 +1,6 @@
 // Start-up settings, the main window with its file list, and its loop.
+#include <string_view>
+
 #include "converter.h"
 #include "mivu.h"
 #include "process.h"
@@ -66,7 +68,9 @@ void mainProgram() {
       if (!path_Str.empty()) addFileToList(kFilesList, path_Str);
     } else if (Mivu_get(kProcess, "CLICKED") != 0) {
       const RtStr label_Str = Mivu_get_Str(kLabelText, "TEXT");
-      if (label_Str.empty()) {
+      // A line break (Enter in the multi-line field) would split every
+      // STARTDATA line of the output.
+      if (label_Str.empty() || label_Str.view().find_first_of("\r\n") != std::string_view::npos) {
         Mivu_msg("Please supply a valid label name", 0, kCaption);
       } else {
         processFiles(kFilesList, label_Str);

@@ -1,6 +1,8 @@
 // The conversion run: list entries in, one output file of DATA blocks out.
 // Failures inside the run are thrown as their message text and shown once,
-// after the output file is closed.
+// after the output file is closed. A write that fails does not end the
+// program: the output channel is checked, and a run whose file lost lines
+// removes the file and says so.
 #include "process.h"
 
 #include <string_view>
@@ -11,9 +13,11 @@
 
 namespace {
 
-// A failure of the run; text is what the message box shows.
+// A failure of the run; text is what the message box shows. A failed write
+// also removes the output file, which would be cut off.
 struct ConversionFailure {
   RtStr text;
+  bool removeOutput = false;
 };
 
 // 1 for a PNG or BMP name, judged by the text after the last "." (the text
@@ -33,12 +37,16 @@ int32_t acceptedType(const RtStr& fileLoop_Str) {
 
 void processFiles(const RtStr& widget_Str, const RtStr& label_Str) {
   int32_t handle = -1;
+  RtStr outputFile_Str;
+  const auto writeFailure = [&outputFile_Str] {
+    return ConversionFailure{RtStr("Unable to write to ") + outputFile_Str, true};
+  };
   try {
     RtArray<RtStr> files_Str;
     rt_str_split(Mivu_get_Str(widget_Str, "TEXT"), files_Str, "|");
     if (files_Str.empty()) throw ConversionFailure{"There is nothing to process"};
 
-    const RtStr outputFile_Str = Mivu_filedialog_Str(0, "*.zant");
+    outputFile_Str = Mivu_filedialog_Str(0, "*.zant");
     if (outputFile_Str.empty()) return;
 
     // The save dialog creates a missing file, so this asks on every run.
@@ -60,6 +68,7 @@ void processFiles(const RtStr& widget_Str, const RtStr& label_Str) {
     if (rt_file_open(handle, outputFile_Str, RT_FILE_WRITE) == 0) {
       throw ConversionFailure{RtStr("Unable to open ") + outputFile_Str};
     }
+    rt_file_set_checked(handle);
 
     RtArray<int32_t> data;
     for (const RtStr& fileLoop_Str : files_Str) {
@@ -97,12 +106,17 @@ void processFiles(const RtStr& widget_Str, const RtStr& label_Str) {
       if (count < files_Str.size()) rt_file_write_line(handle, "\n");
       ++count;
       rt_load_sprite("", sprite);
+      if (rt_file_failed(handle) != 0) throw writeFailure();
     }
 
-    rt_file_close(handle);
+    const int32_t closed = rt_file_close(handle);
+    handle = -1;
+    if (closed == 0) throw writeFailure();
     statusUpdate(kProcessResult, "Finished");
-  } catch (const ConversionFailure& failure) {
-    if (handle >= 0) rt_file_close(handle);
+  } catch (ConversionFailure& failure) {
+    // Lines lost at the close turn any failure into a failed write.
+    if (handle >= 0 && rt_file_close(handle) == 0) failure = writeFailure();
+    if (failure.removeOutput) rt_file_delete(outputFile_Str);
     Mivu_msg(failure.text, 0, kCaption);
   }
 }

@@ -16,13 +16,14 @@ extern const RtStr dataIndent;
 extern const RtDataBlock decompressionRoutineData;
 
 // Shows text in the label processResult_Str of the current dialog from the
-// next frame on, and presents a frame, which also keeps the window alive
-// during long work.
+// next frame on; draws and presents that frame at once only when a frame is
+// due, so long work never waits for the frame rate and the window stays
+// alive.
 void statusUpdate(const RtStr& processResult_Str, const RtStr& text);
 // Writes one image block to the open channel handle (the decoder routine
 // first when count is 1), maxDataPerLine + 1 groups per full DATA line,
 // with a status update in the label processResult_Str of the current dialog
-// at every step.
+// at every step, and a due frame presented every 4096 pixels in between.
 void writeSpriteData(int32_t handle, const RtArray<int32_t>& data, int32_t maxDataPerLine,
                      const RtStr& fileName_Str, int32_t count, int32_t sprWidth, int32_t sprHeight,
                      const RtStr& label_Str, const RtStr& processResult_Str);

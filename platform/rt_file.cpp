@@ -1,6 +1,8 @@
-// File channels and directories over POSIX calls. Lines are written with
-// write() straight to the file, without a user-space buffer, so every line
-// written survives any kind of program end and a failed write is seen at once.
+// File channels and directories over POSIX calls. Lines written to a
+// channel gather in a buffer of the channel and go to the file in one write
+// when it fills, at every frame presentation, at close, before every other
+// file operation and at every program end; a failed write is seen at the
+// flush that meets it.
 #include "rt_file.h"
 
 #include <dirent.h>
@@ -21,11 +23,19 @@ namespace {
 
 // ---- channels ----------------------------------------------------------------
 
+// Lines gather up to this many bytes before they are written out.
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
 struct Channel {
   int fd = -1;
   int32_t mode = RT_FILE_WRITE;
   std::string pending;  // read mode: bytes read but not yet handed out
   bool at_end = false;  // read mode: the file has no more bytes
+  std::string out;      // write modes: lines not written to the file yet
+  // Source line of the last write, named when a flush started elsewhere fails.
+  uint32_t out_line = 0;
+  bool checked = false;  // write failures are left to the caller
+  bool failed = false;   // checked: a write failed; later lines are dropped
 };
 
 std::array<Channel, RT_FILE_CHANNELS> g_channels;
@@ -37,14 +47,68 @@ Channel& checked_channel(int32_t channel, std::source_location where) {
   return g_channels[static_cast<std::size_t>(channel)];
 }
 
-void close_channel(Channel& c) {
-  if (c.fd >= 0) ::close(c.fd);
+bool writing(const Channel& c) { return c.fd >= 0 && c.mode != RT_FILE_READ; }
+
+bool write_all(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes out the buffered lines; false when that failed. A checked channel
+// remembers the failure.
+bool flush_out(Channel& c) {
+  if (c.out.empty()) return true;
+  const bool ok = write_all(c.fd, c.out);
+  c.out.clear();  // keeps its capacity; after a failure the lines are lost
+  if (!ok && c.checked) c.failed = true;
+  return ok;
+}
+
+// The same, ending the program on an unchecked channel's failure and naming
+// `line` (the operation that met the failure).
+void flush_or_end(Channel& c, uint32_t line) {
+  if (!flush_out(c) && !c.checked) rt_fail_line(RT_ERR_FILE, "file write failed", line);
+}
+
+// Flushes and closes; false when anything written to it is not in the file
+// (a failed write, flush or close of a writing channel).
+bool close_channel(Channel& c) {
+  if (c.fd < 0) return true;
+  bool ok = true;
+  if (writing(c)) {
+    ok = flush_out(c) && !c.failed;
+    // Linux releases the descriptor even when close reports EINTR.
+    if (::close(c.fd) != 0 && errno != EINTR) ok = false;
+  } else {
+    ::close(c.fd);
+  }
   c = Channel{};
+  return ok;
+}
+
+// Closes the channel; an unchecked one that loses lines ends the program
+// naming `line`. Answers 0 for a checked one that lost lines.
+int32_t close_or_end(Channel& c, uint32_t line) {
+  const bool checked = c.checked;
+  if (close_channel(c)) return 1;
+  if (!checked) rt_fail_line(RT_ERR_FILE, "file write failed", line);
+  return 0;
 }
 
 // Fills c.pending with more bytes; false at the end of the file.
 bool read_more(Channel& c, std::source_location where) {
   if (c.at_end) return false;
+  rt_file_flush_all();  // the file may be open for writing on another channel
   char buf[4096];
   for (;;) {
     const ssize_t n = ::read(c.fd, buf, sizeof buf);
@@ -63,6 +127,12 @@ bool read_more(Channel& c, std::source_location where) {
 Channel& reading_channel(int32_t channel, std::source_location where) {
   Channel& c = checked_channel(channel, where);
   if (c.fd < 0 || c.mode != RT_FILE_READ) rt_fail(RT_ERR_FILE, "file channel not open for reading", where);
+  return c;
+}
+
+Channel& writing_channel(int32_t channel, std::source_location where) {
+  Channel& c = checked_channel(channel, where);
+  if (!writing(c)) rt_fail(RT_ERR_FILE, "file channel not open for writing", where);
   return c;
 }
 
@@ -122,8 +192,9 @@ int32_t rt_file_free_channel() {
 
 int32_t rt_file_open(int32_t channel, const RtStr& path, int32_t mode, std::source_location where) {
   Channel& c = checked_channel(channel, where);
-  close_channel(c);
+  close_or_end(c, where.line());
   if (!rt_path_usable(path)) return 0;
+  rt_file_flush_all();  // the path may be open for writing on another channel
   const char* p = path.bytes().c_str();
   int flags = O_CLOEXEC | O_NONBLOCK;  // O_NONBLOCK: a fifo must not hang the open
   switch (mode) {
@@ -163,27 +234,24 @@ int32_t rt_file_open(int32_t channel, const RtStr& path, int32_t mode, std::sour
   }
   c.fd = fd;
   c.mode = mode;
+  if (mode != RT_FILE_READ) c.out.reserve(kBufferBytes);
   return 1;
 }
 
 void rt_file_write_line(int32_t channel, const RtStr& text, std::source_location where) {
-  Channel& c = checked_channel(channel, where);
-  if (c.fd < 0 || c.mode == RT_FILE_READ) rt_fail(RT_ERR_FILE, "file channel not open for writing", where);
-  // One write per line where possible; the scratch buffer keeps its capacity.
-  static std::string line;
-  line.assign(text.bytes());
-  line += "\r\n";
-  std::size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t n = ::write(c.fd, line.data() + done, line.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      rt_fail(RT_ERR_FILE, "file write failed", where);
-    }
-  }
+  Channel& c = writing_channel(channel, where);
+  if (c.failed) return;
+  c.out.append(text.bytes()).append("\r\n");
+  c.out_line = where.line();
+  if (c.out.size() >= kBufferBytes) flush_or_end(c, where.line());
+}
+
+void rt_file_set_checked(int32_t channel, std::source_location where) {
+  writing_channel(channel, where).checked = true;
+}
+
+int32_t rt_file_failed(int32_t channel, std::source_location where) {
+  return checked_channel(channel, where).failed ? 1 : 0;
 }
 
 RtStr rt_file_read_line(int32_t channel, std::source_location where) {
@@ -214,23 +282,43 @@ int32_t rt_file_eof(int32_t channel, std::source_location where) {
   return read_more(c, where) ? 0 : 1;
 }
 
-void rt_file_close(int32_t channel, std::source_location where) {
-  close_channel(checked_channel(channel, where));
+int32_t rt_file_close(int32_t channel, std::source_location where) {
+  return close_or_end(checked_channel(channel, where), where.line());
 }
 
 void rt_file_close_all() {
-  for (Channel& c : g_channels) close_channel(c);
+  // Every channel is closed before a failure ends the program, so that no
+  // other channel loses its lines.
+  bool lost = false;
+  uint32_t line = 0;
+  for (Channel& c : g_channels) {
+    const bool checked = c.checked;
+    const uint32_t last = c.out_line;
+    if (!close_channel(c) && !checked && !lost) {
+      lost = true;
+      line = last;
+    }
+  }
+  if (lost) rt_fail_line(RT_ERR_FILE, "file write failed", line);
+}
+
+void rt_file_flush_all() {
+  for (Channel& c : g_channels) {
+    if (!c.out.empty()) flush_or_end(c, c.out_line);
+  }
 }
 
 // ---- files -------------------------------------------------------------------
 
 int32_t rt_file_delete(const RtStr& path) {
   if (!rt_path_usable(path)) return 0;
+  rt_file_flush_all();
   return ::unlink(path.bytes().c_str()) == 0 ? 1 : 0;
 }
 
 int32_t rt_file_exists(const RtStr& path) {
   if (!rt_path_usable(path)) return 0;
+  rt_file_flush_all();
   const char* p = path.bytes().c_str();
   struct stat st {};
   // Look before opening: opening a device can have effects of its own.
@@ -266,6 +354,7 @@ int32_t rt_dir_change(const RtStr& path) {
 }
 
 int32_t rt_dir_list(const RtStr& pattern, RtArray<RtStr>& out) {
+  rt_file_flush_all();
   std::vector<RtStr> dirs{RtStr("."), RtStr("..")};
   std::vector<RtStr> files;
   const bool every_file = pattern.view() == "*.*";

@@ -1,6 +1,14 @@
 // Files and directories: eight numbered channels, existence, deletion, the
 // current directory with "/" separators and sorted directory listings.
 // Path bytes pass through unchanged in both directions.
+//
+// Lines written to a channel gather in a buffer of the channel (64 KiB) and
+// reach the file when it fills, at every frame presentation, at close,
+// before every other file operation (open, existence test, delete, listing,
+// read) and at every program end. A write that fails there ends the program
+// with code 3 and names the line of the call that met the failure (for a
+// flush that a presentation or another operation started, the last write
+// to the channel), unless the channel is checked (rt_file_set_checked).
 #pragma once
 
 #include <cstdint>
@@ -23,11 +31,21 @@ int32_t rt_file_free_channel();
 // Failures that end the program name the caller's line in the end record.
 int32_t rt_file_open(int32_t channel, const RtStr& path, int32_t mode,
                      std::source_location where = std::source_location::current());
-// The bytes of text, then CR LF, untranslated, straight to the file. A
-// channel outside 0..7 ends the program with code 7; a closed channel, or
-// a failed write, with code 3.
+// The bytes of text, then CR LF, untranslated, into the channel's buffer. A
+// channel outside 0..7 ends the program with code 7; a channel not open for
+// writing, or a failed write, with code 3.
 void rt_file_write_line(int32_t channel, const RtStr& text,
                         std::source_location where = std::source_location::current());
+// Makes a channel open for writing checked until it is closed: a write that
+// fails on it, wherever the failure is met, no longer ends the program; the
+// channel drops the lines written after it, rt_file_failed answers 1 and
+// rt_file_close answers 0. A channel not open for writing ends the program
+// (code 3).
+void rt_file_set_checked(int32_t channel,
+                         std::source_location where = std::source_location::current());
+// 1 once a write to the checked channel has failed, else 0.
+int32_t rt_file_failed(int32_t channel,
+                       std::source_location where = std::source_location::current());
 // The next line of a channel open for reading, without its CR LF or LF;
 // "" at the end. A channel not open for reading ends the program (code 3).
 RtStr rt_file_read_line(int32_t channel,
@@ -35,10 +53,15 @@ RtStr rt_file_read_line(int32_t channel,
 // 1 once a channel open for reading has nothing more to read.
 int32_t rt_file_eof(int32_t channel,
                     std::source_location where = std::source_location::current());
-// Closing a closed channel does nothing; outside 0..7 ends the program (7).
-void rt_file_close(int32_t channel,
-                   std::source_location where = std::source_location::current());
-// Flushes and closes every channel (part of every program end).
+// Writes out the buffered lines and closes the channel. Answers 1 when every
+// line written to it is in the file; 0 for a checked channel that lost
+// lines (a failed write, or a failed close); an unchecked channel ends the
+// program then (code 3). Closing a closed channel does nothing and answers
+// 1; outside 0..7 ends the program (7).
+int32_t rt_file_close(int32_t channel,
+                      std::source_location where = std::source_location::current());
+// Flushes and closes every channel (part of every program end); every one
+// is closed before a failure on an unchecked one ends the program.
 void rt_file_close_all();
 
 // 1 when deleted.

@@ -62,6 +62,7 @@ double rt_time_ms() {
 }
 
 void rt_present_frame() {
+  rt_file_flush_all();
   RtBackend& backend = rt_backend();
   backend.present(rt_frame());
   dispatch();
@@ -89,6 +90,13 @@ void rt_present_frame() {
   rt_frame_reset();
   rt_key_queue_refill(g_typed_pending, g_state.keys);
   g_typed_pending.clear();
+}
+
+int32_t rt_frame_due() {
+  // The period rt_present_frame paces by, from its previous deadline.
+  const int32_t rate = rt_project_settings().frame_rate;
+  const double period = 1000.0 / (rate > 0 ? rate : 60);
+  return rt_backend().now_ms() >= g_deadline + period ? 1 : 0;
 }
 
 void rt_idle_until_input() {

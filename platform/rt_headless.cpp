@@ -5,7 +5,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,11 @@ constexpr int64_t kMaxPollsWithoutFrame = 100000;
 struct Headless {
   RtHeadlessInput input;
   double clock = 0.0;
+  double work_ms = 0.0;  // added to the virtual clock at every reading
+  // Real clock: the virtual clock's value when it was switched on, plus the
+  // steady time since then.
+  bool real_clock = false;
+  std::chrono::steady_clock::time_point real_since;
   std::function<void(int64_t)> script;
   bool script_replaced = false;  // set when the running script installs another
   int64_t frames = 0;
@@ -105,8 +112,24 @@ class HeadlessBackend final : public RtBackend {
     state.right = g.input.right;
   }
 
-  double now_ms() override { return g.clock; }
-  void wait_until(double ms) override { g.clock = std::max(g.clock, ms); }
+  double now_ms() override {
+    if (g.real_clock) {
+      const std::chrono::duration<double, std::milli> d =
+          std::chrono::steady_clock::now() - g.real_since;
+      return g.clock + d.count();
+    }
+    g.clock += g.work_ms;
+    return g.clock;
+  }
+  void wait_until(double ms) override {
+    if (g.real_clock) {
+      for (double left = ms - now_ms(); left > 0; left = ms - now_ms()) {
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
+      }
+      return;
+    }
+    g.clock = std::max(g.clock, ms);
+  }
 
   void warp_pointer(int32_t x, int32_t y) override {
     g.input.mx = x;
@@ -166,6 +189,22 @@ void rt_headless_close_window() { g.close = true; }
 void rt_headless_on_dispatch(std::function<void(int64_t frames)> script) {
   g.script = std::move(script);
   g.script_replaced = true;
+}
+
+// ---- clock ----
+
+void rt_headless_set_work_ms(double ms) { g.work_ms = std::max(ms, 0.0); }
+
+void rt_headless_set_real_clock(bool on) {
+  if (on == g.real_clock) return;
+  if (on) {
+    g.real_since = std::chrono::steady_clock::now();
+  } else {
+    const std::chrono::duration<double, std::milli> d =
+        std::chrono::steady_clock::now() - g.real_since;
+    g.clock += d.count();
+  }
+  g.real_clock = on;
 }
 
 // ---- frames ----

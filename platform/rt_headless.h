@@ -1,5 +1,6 @@
 // The headless backend, for tests: a virtual clock that advances by the
-// frame period at each presentation (and by the poll period in waits),
+// frame period at each presentation (and by the poll period in waits) or,
+// when asked, by a fixed step at every reading, or the real clock,
 // scripted input, the framebuffer readable and savable as PNG, settable
 // platform answers, and program ends handed to the test as an exception.
 #pragma once
@@ -58,6 +59,15 @@ void rt_headless_close_window();
 // the input, type or close the window. An input wait that no script or input
 // ever satisfies fails the test (RtProgramEnd with code -1) instead of hanging.
 void rt_headless_on_dispatch(std::function<void(int64_t frames)> script);
+
+// Work takes time on the virtual clock: every reading of it outside a wait
+// first moves it on by ms (0, the default: it stands still between waits).
+// With ms of a frame period or more, every frame is due whenever asked.
+void rt_headless_set_work_ms(double ms);
+// The real clock from now on, continuing from the virtual clock's reading,
+// with real sleeps in the waits (for benchmarks); off goes back to the
+// virtual clock where the real one stood.
+void rt_headless_set_real_clock(bool on);
 
 int64_t rt_headless_frames_presented();
 // Moves the virtual clock on by ms (never back), as if the program had been

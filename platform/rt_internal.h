@@ -17,6 +17,12 @@ void rt_gfx_reset();
 // DATA: no block selected.
 void rt_data_reset();
 
+// ---- files ----
+
+// Writes out every channel's buffered lines; a failure on an unchecked
+// channel ends the program (code 3) naming the channel's last write.
+void rt_file_flush_all();
+
 // ---- paths ----
 
 // False for a path that names no file: an empty one, or one holding a zero
@@ -32,6 +38,9 @@ inline bool rt_path_usable(const RtStr& path) {
 // window closed, backend exit with the code. `line` is the source line of the
 // operation that ended the program, 0 when none.
 [[noreturn]] void rt_end_with(int32_t code, uint32_t line);
+// rt_fail with the source line given as a number (a failure met later than
+// the call it belongs to).
+[[noreturn]] void rt_fail_line(int32_t code, std::string_view reason, uint32_t line);
 // Allows an end again (a new run under the headless backend).
 void rt_end_guard_reset();
 // Time origin := now; frame pacing restarts; pending events and typed

@@ -172,8 +172,12 @@ void rt_end(std::source_location where) { rt_end_with(g_error, where.line()); }
 void rt_end_program(std::source_location where) { rt_end_with(g_error, where.line()); }
 
 void rt_fail(int32_t code, std::string_view reason, std::source_location where) {
+  rt_fail_line(code, reason, where.line());
+}
+
+void rt_fail_line(int32_t code, std::string_view reason, uint32_t line) {
   g_error = code;
   write_stderr(g_settings.project_name.bytes() + ": runtime error " + std::to_string(code) +
-               " (line " + std::to_string(where.line()) + "): " + std::string(reason) + "\n");
-  rt_end_with(code, where.line());
+               " (line " + std::to_string(line) + "): " + std::string(reason) + "\n");
+  rt_end_with(code, line);
 }

@@ -1,6 +1,8 @@
 // The frame cycle, time and input waits.
 #pragma once
 
+#include <cstdint>
+
 // Milliseconds since start-up, with fractions, never decreasing.
 double rt_time_ms();
 
@@ -9,6 +11,11 @@ double rt_time_ms();
 // after the previous one; a late frame sets the next deadline from now) and
 // starts a new cleared frame with full-screen viewport and opaque drawing.
 void rt_present_frame();
+
+// 1 when a frame is due: a frame period has passed since the previous
+// presentation (or start-up), so presenting now would not wait. Long work
+// asks before presenting a frame of its own and never waits for one.
+int32_t rt_frame_due();
 
 // Returns at once when a key is down, the pointer moved or a button changed,
 // otherwise after at most 15 polls 5 ms apart. Dispatches window messages.

@@ -202,22 +202,38 @@ TEST_F(MainWindow, RemoveAsksAndDropsTheSelectedEntry) {
 
 // ---- the label and the process button ----
 
-TEST_F(MainWindow, AnEmptyLabelIsRefusedAndBlanksAreALabel) {
+// A label that is empty or holds a line break (which would split every
+// STARTDATA line) is refused before anything is asked or written.
+TEST_F(MainWindow, AnEmptyLabelOrOneWithALineBreakIsRefusedAndBlanksAreALabel) {
   write_file("a.png", "x");
   enter_text("fileToLoad", "a.png");
   click("add");
+  const auto refused = [this] {
+    click("process");
+    answer();
+    back_in_main_window();
+  };
   enter_text("labelText", "");
-  click("process");
-  answer();
-  back_in_main_window();
+  refused();
+  // Enter in the multi-line field types a line feed.
+  enter_text("labelText", "graphic");
+  then("Enter", [] { rt_headless_tap(RT_KEY_ENTER); });
+  wait_until("a line feed in the label", [] { return top_text("labelText") == "graphic\n"; });
+  refused();
+  then("a carriage return in the label", [] { main_widget("labelText").text_Str = "gra\rphic"; });
+  refused();
   // Blanks pass: the run starts and asks for the output file.
   enter_text("labelText", "   ");
   click("process");
   file_dialog_cancel();
   back_in_main_window();
   EXPECT_EQ(run_program(), 0);
-  EXPECT_EQ(message_texts(), Strings({"Please supply a valid label name"}));
+  EXPECT_EQ(message_texts(), Strings(3, "Please supply a valid label name"));
   EXPECT_EQ(messages_.at(0).caption, "Information");
+  // No save dialog came up for the refused labels: nothing but the image.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 // Two buttons reporting CLICKED in one pass: the first of browse, add,

@@ -5,6 +5,11 @@
 // the decoder routine once, the blocks with their groups decoding to the
 // pixels, the separator lines. Skipped entries, failures and refusals show
 // their messages and leave the files as the run had them.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -188,6 +193,9 @@ class Process : public ConverterTest {
 // ---- a run over two images ----
 
 TEST_F(Process, TwoImagesBecomeTheRoutineAndTwoBlocksByteForByte) {
+  // Work takes more than a frame period at every reading of the clock, so
+  // every status update presents a frame.
+  rt_headless_set_work_ms(20);
   copy_in("pngsuite/basn2c08.png", "a.png");
   copy_in("bmpsuite/g/rgb24.bmp", "b.bmp");
   add_entry("a.png");
@@ -473,6 +481,103 @@ TEST_F(Process, AnOutputFileThatCannotBeDeletedEndsTheRunAndStaysAsItWas) {
   EXPECT_EQ(read_file("locked/out.zant"), "keep me");
   EXPECT_FALSE(status_seen("Loading : a.png"));
   EXPECT_FALSE(status_seen("Finished"));
+}
+
+// A write that fails (the file size limit of a child process, in which
+// writes past it fail instead of raising SIGXFSZ) does not end the program:
+// the run stops at the failure, removes the cut-off file and says so, the
+// list and the label stay, and a retry writes the whole file. Met inside the
+// first block (a full buffer) and at the close (the last lines).
+TEST_F(Process, AFailedWriteRemovesTheFileSaysSoAndARetryWorks) {
+  RtImage noise(128, 128, 0);
+  uint32_t x = 7;
+  for (uint32_t& p : noise.px) {
+    x = x * 1103515245u + 12345u;
+    p = 0xFF000000u | (x >> 8);
+  }
+  ASSERT_TRUE(rt_headless_save_png(noise, RtStr(path("noise.png").string())));
+  copy_in("pngsuite/basn2c08.png", "b.png");
+  const std::string unable =
+      "Unable to write to " + std::filesystem::canonical(dir_).string() + "/out.zant";
+
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // The child never returns into the test program: whatever happens in
+    // the scenario, it leaves with its verdict.
+    try {
+      [&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const auto limit = [](rlim_t bytes) {
+          rlimit lim{};
+          ::getrlimit(RLIMIT_FSIZE, &lim);
+          lim.rlim_cur = bytes;
+          EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+        };
+        // Every status update presents, so the status line shows how far a run got.
+        rt_headless_set_work_ms(20);
+        std::string whole;
+        then("the file a run must write", [this, &whole] {
+          const Image a = load(path("noise.png"), "noise.png");
+          const Image b = load(path("b.png"), "b.png");
+          whole = written_by_writer({&a, &b}, 2, "graphic");
+          std::filesystem::remove(path("expected.zant"));
+          Mivu_wait(0, -1);  // the busy screen gives its slot back
+          ASSERT_GT(whole.size(), 2u * 65536) << "the first block must fill the buffer";
+        });
+        add_entry("noise.png");
+        add_entry("b.png");
+        wait_for_entries(2);
+        for (const bool at_close : {false, true}) {
+          then("a file size limit", [this, at_close, &limit, &whole] {
+            limit(at_close ? whole.size() - 1 : 8192);
+            status_.clear();
+          });
+          run_into_out();
+          answer();
+          back_in_main_window();
+          then("nothing left of the run", [this, at_close] {
+            EXPECT_FALSE(exists("out.zant"));
+            EXPECT_EQ(top_text("filesList"), "|noise.png|b.png");
+            EXPECT_EQ(top_text("labelText"), "graphic");
+            EXPECT_FALSE(status_seen("Finished"));
+            EXPECT_EQ(status_seen("Loading : b.png"), at_close) << "the run stops at the failure";
+            EXPECT_EQ(rt_file_free_channel(), 0);
+            EXPECT_EQ(rt_sprite_free_slot(), 0);
+          });
+        }
+        // Lines still waiting when another failure ends the run: the close
+        // meets the failed write, and that is what the user hears of.
+        then("a small block, then an entry that is gone; no frame in the run", [&limit] {
+          limit(8192);
+          rt_headless_set_work_ms(0);
+          main_widget("filesList").text_Str = "|b.png|gone.png";
+        });
+        run_into_out();
+        answer();
+        back_in_main_window();
+        then("no file", [this] { EXPECT_FALSE(exists("out.zant")); });
+
+        then("no limit", [&limit] {
+          limit(RLIM_INFINITY);
+          main_widget("filesList").text_Str = "|noise.png|b.png";
+        });
+        run_into_out();
+        wait_for_status("Finished");
+        EXPECT_EQ(run_program(), 0);
+        EXPECT_EQ(message_texts(), Strings({kOverwrite, unable, kOverwrite, unable, kOverwrite,
+                                            unable, kOverwrite}));
+        EXPECT_EQ(read_file("out.zant"), whole);
+      }();
+    } catch (...) {
+      ADD_FAILURE() << "an exception left the scenario";
+    }
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the child process failed (its messages are above)";
 }
 
 // ---- refusals ----

@@ -80,11 +80,14 @@ constexpr uint32_t kRed = 0xFF0000FF;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 // A main window with the status label, an output file in the temporary
-// folder, and every status text the window showed, one per presentation.
+// folder, and the status text of every frame presented. Work takes more
+// than a frame period at every reading of the clock, so every status update
+// finds a frame due and presents it.
 class WriterTest : public MivuTest {
  protected:
   void SetUp() override {
     MivuTest::SetUp();
+    rt_headless_set_work_ms(kWorkMs);
     mivu_wait::isprite = -1;
     mivu_wait::nexttime = 0;
     Mivu_pushdialog(0, 0, 640, 480);
@@ -93,8 +96,19 @@ class WriterTest : public MivuTest {
     path_ = std::filesystem::temp_directory_path() /
             (std::string("hexquill_writer_") + info->name() + ".zant");
     rt_headless_on_dispatch([this](int64_t) {
-      shown_.push_back(Mivu_get_Str("processResult", "TEXT").bytes());
+      frames_.push_back(Mivu_get_Str("processResult", "TEXT").bytes());
     });
+  }
+  static constexpr double kWorkMs = 20.0;
+
+  // Each status text shown, once per change; frames of the empty label
+  // before the first one are left out.
+  std::vector<std::string> shown() const {
+    std::vector<std::string> v;
+    for (const std::string& f : frames_) {
+      if (!f.empty() && (v.empty() || v.back() != f)) v.push_back(f);
+    }
+    return v;
   }
   void TearDown() override {
     std::filesystem::remove(path_);
@@ -123,7 +137,7 @@ class WriterTest : public MivuTest {
   }
 
   std::filesystem::path path_;
-  std::vector<std::string> shown_;
+  std::vector<std::string> frames_;
 };
 
 std::string golden_routine() {
@@ -192,7 +206,7 @@ TEST_F(WriterTest, AnEmptyArrayWritesNothingAndShowsNothing) {
   write(ch, {}, 1, 0, 0);
   rt_file_close(ch);
   EXPECT_EQ(read_file(path_), "") << "not even the decoder routine";
-  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(frames_.empty());
 }
 
 // ---- the decoder routine and whole files -------------------------------------------
@@ -258,11 +272,10 @@ TEST_F(WriterTest, StatusTextsInTheOrderTheBlockIsWritten) {
       {"full and short line", distinct(40), 3,
        {"Writing decompression routine", "Writing DATA start", "Writing left-over text",
         "Writing terminator"}},
-      // Image 1: one busy frame while the routine is written (the virtual
-      // clock stands still between the routine's lines).
+      // Image 1: busy frames while the routine is written.
       {"first image", {1}, 1,
-       {"Writing left-over text", "Writing decompression routine",
-        "Writing decompression routine", "Writing DATA start", "Writing terminator"}},
+       {"Writing left-over text", "Writing decompression routine", "Writing DATA start",
+        "Writing terminator"}},
       {"8192 equal", same(3, 8192), 2,
        {"4096/4096", "Writing left-over text", "Writing decompression routine",
         "Writing DATA start", "Writing terminator"}},
@@ -277,13 +290,14 @@ TEST_F(WriterTest, StatusTextsInTheOrderTheBlockIsWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    shown_.clear();
+    frames_.clear();
+    Mivu_set("processResult", "TEXT", "");
     mivu_wait::isprite = -1;
     mivu_wait::nexttime = 0;
     const int32_t ch = open();
     write(ch, c.px, c.count, static_cast<int32_t>(c.px.size()), 1);
     rt_file_close(ch);
-    EXPECT_EQ(shown_, c.shown);
+    EXPECT_EQ(shown(), c.shown);
   }
 }
 
@@ -299,8 +313,101 @@ TEST_F(WriterTest, ProgressInsideLongRunsAtEveryMultipleOf4096) {
   expected.insert(expected.end(), {"65536/1", "69632/4097"});
   expected.insert(expected.end(), {"Writing left-over text", "Writing decompression routine",
                                    "Writing DATA start", "Writing terminator"});
-  EXPECT_EQ(shown_, expected);
+  EXPECT_EQ(shown(), expected);
   EXPECT_EQ(Mivu_get_Str("processResult", "TEXT"), RtStr("Writing terminator"));
+}
+
+// Runs of every length around the points where the writer's scan stops
+// (multiples of 4096, the longest run of 65535), neighbouring runs of one
+// colour that merge, and singles: the block and the progress texts are
+// those of a plain pixel-by-pixel encoding.
+TEST_F(WriterTest, MatchesAPlainEncodingOfRunsOfEveryLength) {
+  const int32_t lengths[] = {1, 1, 2, 3, 4095, 4096, 4097, 8191, 8193, 65534, 65535, 65536, 70000};
+  std::vector<uint32_t> px;
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  while (px.size() < 600000) {
+    const int32_t len = lengths[next() % std::size(lengths)];
+    px.insert(px.end(), static_cast<std::size_t>(len), 0xFF000000u | (next() % 3));
+  }
+
+  // The plain encoding.
+  std::vector<std::string> lines(1);
+  std::vector<std::string> progress;
+  int32_t groups = 0;
+  for (std::size_t i = 0; i < px.size();) {
+    const uint32_t v = px[i++];
+    int32_t run = 1;
+    for (; i < px.size() && run < 65535 && px[i] == v; ++i, ++run) {
+      if (i % 4096 == 0) progress.push_back(std::to_string(i) + "/" + std::to_string(run));
+    }
+    if (groups++ == 33) {
+      lines.emplace_back();
+      groups = 1;
+    }
+    lines.back() += group(v, run);
+  }
+
+  const int32_t ch = open();
+  write(ch, px, 2, static_cast<int32_t>(px.size()), 1);
+  rt_file_close(ch);
+  const int w = static_cast<int>(px.size());
+  EXPECT_EQ(read_file(path_), block("img.png", "graphic", 2, w, 1, lines));
+  std::vector<std::string> shown_progress;
+  for (const std::string& t : shown()) {
+    if (t.find('/') != std::string::npos) shown_progress.push_back(t);
+  }
+  EXPECT_EQ(shown_progress, progress);
+}
+
+// A status update sets the text and returns at once when no frame is due:
+// on a clock that stands still nothing is drawn or waited for.
+TEST_F(WriterTest, StatusUpdatesNeverWaitForAFrame) {
+  rt_headless_set_work_ms(0);
+  rt_present_frame();
+  frames_.clear();
+  const double before = rt_time_ms();
+  // Long runs (progress updates), singles and the block's steps.
+  const std::vector<uint32_t> px = same(kWhite, 70000) + distinct(9000) + same(kRed, 2);
+  const int32_t ch = open();
+  write(ch, px, 2, static_cast<int32_t>(px.size()), 1);
+  rt_file_close(ch);
+  EXPECT_TRUE(frames_.empty());
+  EXPECT_EQ(rt_time_ms(), before);
+  EXPECT_EQ(Mivu_get_Str("processResult", "TEXT"), RtStr("Writing terminator"));
+}
+
+// Through a long stretch without status updates (no two neighbours equal)
+// the writer presents a due frame every 4096 pixels, so the user can still
+// end the program; every line written before the end is in the file.
+TEST_F(WriterTest, LongStretchesWithoutUpdatesStillPresentAndEscapeEnds) {
+  const int32_t n = 128 * 128;
+  const std::string started = "Writing DATA start";
+  const int32_t ch = open();
+  write(ch, distinct(n), 2, 128, 128);
+  rt_file_close(ch);
+  // Its own update, then at 4096, 8192, 12288 and 16384 pixels.
+  EXPECT_EQ(std::count(frames_.begin(), frames_.end(), started), 5);
+
+  // Escape at the frame after 8192 pixels: 248 full lines (8184 groups)
+  // were written by then.
+  rt_headless_on_dispatch([&](int64_t) {
+    frames_.push_back(Mivu_get_Str("processResult", "TEXT").bytes());
+    if (std::count(frames_.begin(), frames_.end(), started) == 3) {
+      rt_headless_tap(RT_KEY_ESCAPE);
+    }
+  });
+  frames_.clear();
+  const int32_t ch2 = open();
+  EXPECT_EQ(program_end_code([&] { write(ch2, distinct(n), 2, 128, 128); }), 0);
+  std::vector<std::string> lines;
+  for (uint32_t k = 0; k < 248; ++k) lines.push_back(distinct_groups(33, 1 + 33 * k));
+  std::string expected = block("img.png", "graphic", 2, 128, 128, lines);
+  expected.resize(expected.size() - std::string("    DATA \"--------\"\r\nENDDATA\r\n").size());
+  EXPECT_EQ(read_file(path_), expected);
 }
 
 // ---- failures --------------------------------------------------------------------------

@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "rt_file.h"
+#include "rt_time.h"
 #include "rt_headless.h"
 #include "support/rt_test_support.h"
 
@@ -42,6 +44,54 @@ std::vector<std::string> listing(const RtArray<RtStr>& a) {
   for (const RtStr& s : a) v.push_back(s.bytes());
   return v;
 }
+
+// A file size limit for this process while it lives: writes past it fail
+// (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ign, &old_act_);
+    ::getrlimit(RLIMIT_FSIZE, &old_lim_);
+    rlimit lim = old_lim_;
+    lim.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_lim_);
+    ::sigaction(SIGXFSZ, &old_act_, nullptr);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  struct sigaction old_act_ {};
+  rlimit old_lim_{};
+};
+
+// TMPDIR, and so the error log, in a folder of the test's own while it lives.
+class ScopedTmpdir {
+ public:
+  explicit ScopedTmpdir(const fs::path& dir) {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    had_ = std::getenv("TMPDIR") != nullptr;
+    ::setenv("TMPDIR", dir.c_str(), 1);
+  }
+  ~ScopedTmpdir() {
+    if (had_) {
+      ::setenv("TMPDIR", old_.c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  ScopedTmpdir(const ScopedTmpdir&) = delete;
+  ScopedTmpdir& operator=(const ScopedTmpdir&) = delete;
+
+ private:
+  std::string old_;
+  bool had_ = false;
+};
 
 // Each test runs in a fresh temporary directory, which is current meanwhile.
 class FileTest : public ::testing::Test {
@@ -77,9 +127,51 @@ TEST_F(FileTest, WriteLinesAreCrLfBytesUntranslated) {
   rt_file_write_line(0, "\n");  // the separator line: bytes 10, 13, 10
   rt_file_write_line(0, "");
   rt_file_write_line(0, RtStr(std::string("\xE4\t\0z", 4)));
-  // Each line is in the file at once, before any close.
+  EXPECT_EQ(rt_file_close(0), 1);
   EXPECT_EQ(slurp("out.zant"), std::string("DATA 1\r\n\n\r\n\r\n\xE4\t\0z\r\n", 19));
+}
+
+// Lines wait in the channel and reach the file at every flush point: a
+// frame presentation, a close, any other file operation, a full buffer.
+TEST_F(FileTest, LinesReachTheFileAtEveryFlushPoint) {
+  spit("in.txt", "read me\n");
+  const struct {
+    const char* name;
+    std::function<void()> flush;
+  } cases[] = {
+      {"frame presentation", [] { rt_present_frame(); }},
+      {"close", [] { EXPECT_EQ(rt_file_close(0), 1); }},
+      {"open of another channel", [] { ASSERT_NE(rt_file_open(1, "in.txt", RT_FILE_READ), 0); }},
+      {"existence test", [] { rt_file_exists("other.txt"); }},
+      {"delete", [] { rt_file_delete("other.txt"); }},
+      {"listing", [] {
+         RtArray<RtStr> out;
+         rt_dir_list("*.zant", out);
+       }},
+      {"read", [] { rt_file_read_line(1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(rt_file_open(1, "in.txt", RT_FILE_READ), 0);
+    ASSERT_NE(rt_file_open(0, "out.zant", RT_FILE_WRITE), 0);
+    rt_file_write_line(0, "line");
+    EXPECT_EQ(slurp("out.zant"), "");
+    c.flush();
+    EXPECT_EQ(slurp("out.zant"), "line\r\n");
+    rt_file_close_all();
+  }
+
+  // A full buffer (64 KiB) goes out by itself, whole lines at a time.
+  ASSERT_NE(rt_file_open(0, "out.zant", RT_FILE_WRITE), 0);
+  const std::string line(998, 'x');  // 1000 bytes with CR LF
+  std::string all;
+  for (int i = 0; i < 70; ++i) {
+    rt_file_write_line(0, RtStr(line));
+    all += line + "\r\n";
+  }
+  EXPECT_EQ(slurp("out.zant"), all.substr(0, 66000));
   rt_file_close(0);
+  EXPECT_EQ(slurp("out.zant"), all);
 }
 
 TEST_F(FileTest, ModesCreateAnewAppendAndRead) {
@@ -169,26 +261,139 @@ TEST_F(FileTest, FailedOpenAnswersZeroAndLeavesTheChannelClosed) {
   EXPECT_TRUE(fs::is_symlink("sublink"));
 }
 
-TEST_F(FileTest, FailedWriteEndsWithCode3KeepingEarlierLines) {
-  // A file size limit makes the write fail (EFBIG) instead of raising SIGXFSZ.
-  struct sigaction old_act {};
-  struct sigaction ign {};
-  ign.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ign, &old_act);
-  rlimit old_lim{};
-  ::getrlimit(RLIMIT_FSIZE, &old_lim);
-  rlimit lim = old_lim;
-  lim.rlim_cur = 16;
+// Ends naming the line of the call that met the failed write: the write
+// that filled the buffer, the close, or, for a flush that a presentation,
+// another file operation or a program end started, the last write.
+TEST_F(FileTest, FailedWriteEndsWithCode3NamingItsLineKeepingEarlierLines) {
+  const ScopedTmpdir tmpdir(dir_);  // the end record goes to a log of our own
+  // Each case notes the line it expects named, then meets the failure.
+  const struct {
+    const char* name;
+    std::function<void(uint32_t last_write, uint32_t& named)> fail;
+  } cases[] = {
+      {"close", [](uint32_t, uint32_t& named) {
+         named = __LINE__ + 1;
+         rt_file_close(0);
+       }},
+      {"full buffer", [](uint32_t, uint32_t& named) {
+         named = __LINE__ + 1;
+         rt_file_write_line(0, RtStr(std::string(70000, 'x')));
+       }},
+      {"reopening the channel", [](uint32_t, uint32_t& named) {
+         named = __LINE__ + 1;
+         rt_file_open(0, "other.txt", RT_FILE_WRITE);
+       }},
+      {"frame presentation", [](uint32_t last, uint32_t& named) {
+         named = last;
+         rt_present_frame();
+       }},
+      {"existence test", [](uint32_t last, uint32_t& named) {
+         named = last;
+         rt_file_exists("full.txt");
+       }},
+  };
+  // The limit leaves room for the end record in the log.
+  const std::string too_long = "a line much too long to fit in the file";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt_headless_start();
+    uint32_t named = 0;
+    const int32_t code = end_code([&] {
+      ASSERT_NE(rt_file_open(0, "full.txt", RT_FILE_WRITE), 0);
+      const FileSizeLimit limit(32);
+      rt_file_write_line(0, "first");  // 7 bytes
+      const uint32_t last = __LINE__ + 1;
+      rt_file_write_line(0, RtStr(too_long));
+      c.fail(last, named);
+    });
+    EXPECT_EQ(code, RT_ERR_FILE);
+    EXPECT_EQ(slurp("full.txt"), ("first\r\n" + too_long).substr(0, 32));
+    EXPECT_EQ(slurp((dir_ / "ErrorLog.txt").string()),
+              "-End On Line 3 " + std::to_string(named) + "\r\n");
+    EXPECT_EQ(rt_file_free_channel(), 0);
+  }
+
+  // At a program end the other channels still get their lines, and the end
+  // that was clean carries the failure's code.
+  rt_headless_start();
   const int32_t code = end_code([&] {
     ASSERT_NE(rt_file_open(0, "full.txt", RT_FILE_WRITE), 0);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
-    rt_file_write_line(0, "first");  // 7 bytes
-    rt_file_write_line(0, "a line too long to fit");
+    ASSERT_NE(rt_file_open(1, "kept.txt", RT_FILE_WRITE), 0);
+    const FileSizeLimit limit(32);
+    rt_file_write_line(0, RtStr(too_long));
+    rt_file_write_line(1, "kept");
+    rt_end();
   });
-  ::setrlimit(RLIMIT_FSIZE, &old_lim);
-  ::sigaction(SIGXFSZ, &old_act, nullptr);
   EXPECT_EQ(code, RT_ERR_FILE);
-  EXPECT_EQ(slurp("full.txt").substr(0, 7), "first\r\n");
+  EXPECT_EQ(slurp("kept.txt"), "kept\r\n");
+}
+
+// A checked channel leaves failed writes to its caller: nothing ends, the
+// lines after the failure are dropped, and the close says so.
+TEST_F(FileTest, CheckedChannelAnswersFailuresInsteadOfEnding) {
+  const struct {
+    const char* name;
+    std::function<void()> meet;  // where the failure is met
+  } cases[] = {
+      {"full buffer", [] { rt_file_write_line(0, RtStr(std::string(70000, 'x'))); }},
+      {"frame presentation", [] { rt_present_frame(); }},
+      {"listing", [] {
+         RtArray<RtStr> out;
+         rt_dir_list("*.*", out);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t code = end_code([&] {
+      ASSERT_NE(rt_file_open(0, "full.txt", RT_FILE_WRITE), 0);
+      rt_file_set_checked(0);
+      const FileSizeLimit limit(16);
+      rt_file_write_line(0, "a line too long to fit");
+      EXPECT_EQ(rt_file_failed(0), 0);
+      c.meet();
+      EXPECT_EQ(rt_file_failed(0), 1);
+      rt_file_write_line(0, "dropped");
+      rt_present_frame();
+      EXPECT_EQ(rt_file_close(0), 0);
+      EXPECT_EQ(rt_file_failed(0), 0);  // closed: a new start
+    });
+    EXPECT_EQ(code, kNoProgramEnd);
+    EXPECT_EQ(slurp("full.txt"), "a line too long ");  // up to the limit
+  }
+
+  // Met first at the close.
+  EXPECT_EQ(end_code([] {
+              ASSERT_NE(rt_file_open(2, "full.txt", RT_FILE_WRITE), 0);
+              rt_file_set_checked(2);
+              const FileSizeLimit limit(16);
+              rt_file_write_line(2, "a line too long to fit");
+              EXPECT_EQ(rt_file_close(2), 0);
+            }),
+            kNoProgramEnd);
+  // Without a failure a checked channel is an ordinary one, and it is
+  // checked only until it is closed.
+  EXPECT_EQ(end_code([] {
+              ASSERT_NE(rt_file_open(2, "fine.txt", RT_FILE_WRITE), 0);
+              rt_file_set_checked(2);
+              rt_file_write_line(2, "fine");
+              EXPECT_EQ(rt_file_close(2), 1);
+              ASSERT_NE(rt_file_open(2, "full.txt", RT_FILE_WRITE), 0);
+              const FileSizeLimit limit(16);
+              rt_file_write_line(2, "a line too long to fit");
+              rt_file_close(2);
+            }),
+            RT_ERR_FILE);
+  EXPECT_EQ(slurp("fine.txt"), "fine\r\n");
+  // Only a channel open for writing can be checked.
+  spit("r.txt", "x");
+  EXPECT_EQ(end_code([] { rt_file_set_checked(3); }), RT_ERR_FILE);
+  EXPECT_EQ(end_code([] {
+              ASSERT_NE(rt_file_open(3, "r.txt", RT_FILE_READ), 0);
+              rt_file_set_checked(3);
+            }),
+            RT_ERR_FILE);
+  EXPECT_EQ(end_code([] { rt_file_set_checked(8); }), RT_ERR_CHANNEL);
+  EXPECT_EQ(end_code([] { rt_file_failed(-1); }), RT_ERR_CHANNEL);
 }
 
 TEST_F(FileTest, FreeChannelAndCloseAll) {
