@@ -206,17 +206,20 @@ class SdlBackend final : public RtBackend {
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) events.quit = true;
           break;
+        case SDL_MOUSEBUTTONDOWN:
+          // Counted here as well: press and release may both be over by the
+          // time the state is read.
+          if (e.button.button == SDL_BUTTON_LEFT) events.pressed.left = true;
+          if (e.button.button == SDL_BUTTON_RIGHT) events.pressed.right = true;
+          break;
         case SDL_KEYDOWN:
           key_down(e.key, events);
           break;
         case SDL_KEYUP:
-          last_down_repeated_ = false;
+          typed_filter_.key(false, false, (e.key.keysym.mod & KMOD_CTRL) != 0);
           break;
         case SDL_TEXTINPUT:
-          // Auto-repeat and Ctrl combinations type nothing.
-          if (!last_down_repeated_ && !(SDL_GetModState() & KMOD_CTRL)) {
-            rt_latin1_append_utf8(e.text.text, events.typed);
-          }
+          typed_filter_.text(e.text.text, events.typed);
           break;
         default:
           break;
@@ -291,9 +294,11 @@ class SdlBackend final : public RtBackend {
   }
 
   void key_down(const SDL_KeyboardEvent& key, RtEvents& events) {
-    last_down_repeated_ = key.repeat != 0;
-    if (key.repeat) return;
     const int32_t code = rt_sdl_key_code(key.keysym.scancode);
+    const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0 || code == RT_KEY_CTRL;
+    typed_filter_.key(true, key.repeat != 0, ctrl);
+    if (key.repeat) return;
+    if (code != 0) events.pressed.keys[static_cast<std::size_t>(code)] = true;
     switch (code) {
       case RT_KEY_ESCAPE:
         events.escape_pressed = true;
@@ -336,7 +341,7 @@ class SdlBackend final : public RtBackend {
   int32_t tex_h_ = 0;
   bool pointer_visible_ = true;
   bool debugger_ = false;
-  bool last_down_repeated_ = false;
+  RtTypedFilter typed_filter_;
   RtStr locale_ = "us";
 };
 
