@@ -65,7 +65,7 @@ class RtBackend {
   virtual void sample_pointer(RtInputState& state) = 0;
   // Monotonic milliseconds from an arbitrary origin.
   virtual double now_ms() = 0;
-  // Block until now_ms() >= ms (sleep, then at most a short spin).
+  // Block until now_ms() >= ms.
   virtual void wait_until(double ms) = 0;
   virtual void warp_pointer(int32_t x, int32_t y) = 0;
   virtual void show_pointer(bool on) = 0;

@@ -3,12 +3,15 @@
 // turned into set-1 key codes, button states and Latin-1 typed text.
 #include <SDL.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <array>
-#include <chrono>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "rt_backend.h"
@@ -239,15 +242,21 @@ class SdlBackend final : public RtBackend {
   }
 
   double now_ms() override {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
   }
 
   void wait_until(double ms) override {
-    // Sleep the coarse part; spin only through the last millisecond.
-    const double coarse = ms - now_ms() - 1.0;
-    if (coarse > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(coarse));
-    while (now_ms() < ms) {
+    // An absolute deadline on the clock now_ms reads: the kernel wakes the
+    // thread within microseconds of it, with no spinning, and a signal that
+    // interrupts the sleep does not shift it.
+    if (!(ms > now_ms())) return;
+    const double whole = std::floor(ms / 1000.0);
+    timespec deadline{};
+    deadline.tv_sec = static_cast<time_t>(whole);
+    deadline.tv_nsec = std::min(static_cast<long>((ms - whole * 1000.0) * 1e6), 999999999L);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
   }
 
