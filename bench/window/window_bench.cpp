@@ -3,8 +3,9 @@
 // slow frame is followed by a burst, and the CPU share of one core used by
 // the whole process (all threads, from /proc/self/stat).
 //
-//   hexquill_window_bench [--seconds N] [--slow] [--changing]
+//   hexquill_window_bench [--seconds N] [--files N] [--slow] [--changing]
 //     --seconds N  measure for N seconds after a one-second warm-up (10)
+//     --files N    list N files in the main window before measuring (0)
 //     --slow       make one frame take 100 ms, halfway through
 //     --changing   make every frame differ from the one before (one pixel),
 //                  so every frame is put on screen
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "converter.h"
+#include "mivu.h"
 #include "rt.h"
 #include "rt_backend.h"
 
@@ -33,6 +35,7 @@ namespace {
 
 struct Options {
   double seconds = 10.0;
+  int files = 0;
   bool slow = false;
   bool changing = false;
 };
@@ -74,7 +77,16 @@ class Measuring final : public RtBackend {
 
   void present(const RtImage& frame) override {
     const double now = inner_->now_ms();
-    if (start_ms_ < 0) start_ms_ = now;
+    if (start_ms_ < 0) {
+      start_ms_ = now;
+      // The main window exists by its first presentation: fill its list as
+      // "Add" would.
+      RtStr list;
+      for (int i = 0; i < options_.files; ++i) {
+        list = list + RtStr(i < 10 ? "|/tmp/hq-idle.bench0/p/basn0g0" : "|/tmp/hq-idle.bench0/p/basn0g") + i + ".png";
+      }
+      if (options_.files > 0) Mivu_set("filesList", "TEXT", list);
+    }
     const double elapsed = now - start_ms_;
     if (elapsed >= kWarmUpMs && cpu_start_ < 0) {
       cpu_start_ = process_cpu_seconds();
@@ -183,12 +195,15 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
       options.seconds = std::atof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--files") == 0 && i + 1 < argc) {
+      options.files = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--slow") == 0) {
       options.slow = true;
     } else if (std::strcmp(argv[i], "--changing") == 0) {
       options.changing = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--seconds N] [--slow] [--changing]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--seconds N] [--files N] [--slow] [--changing]\n",
+                   argv[0]);
       return 2;
     }
   }
