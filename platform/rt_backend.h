@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,12 +24,29 @@ struct RtInputState {
   std::array<bool, RT_KEY_CODES> keys{};  // by set-1 scan code
 };
 
+// Buttons and keys that went down (auto-repeat aside), whether or not they
+// are still held: a tap shorter than a frame is seen here when the state
+// no longer shows it.
+struct RtPresses {
+  bool left = false;
+  bool right = false;
+  std::array<bool, RT_KEY_CODES> keys{};  // by set-1 scan code
+
+  RtPresses& operator|=(const RtPresses& other) {
+    left = left || other.left;
+    right = right || other.right;
+    for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = keys[k] || other.keys[k];
+    return *this;
+  }
+};
+
 // What a dispatch of window messages reports beyond the state.
 struct RtEvents {
   bool quit = false;            // the window was closed
   bool escape_pressed = false;  // Escape went down since the last dispatch
   bool alt_f4_pressed = false;  // F4 went down while either Alt was held
   std::string typed;            // Latin-1 bytes typed since the last dispatch
+  RtPresses pressed;            // since the last dispatch
 };
 
 class RtBackend {
@@ -47,7 +65,7 @@ class RtBackend {
   virtual void sample_pointer(RtInputState& state) = 0;
   // Monotonic milliseconds from an arbitrary origin.
   virtual double now_ms() = 0;
-  // Block until now_ms() >= ms (sleep, then at most a short spin).
+  // Block until now_ms() >= ms.
   virtual void wait_until(double ms) = 0;
   virtual void warp_pointer(int32_t x, int32_t y) = 0;
   virtual void show_pointer(bool on) = 0;

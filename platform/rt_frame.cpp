@@ -23,6 +23,7 @@ RtEvents g_events;         // reused by every dispatch: no allocation per frame
 bool g_escape_pending = false;
 bool g_alt_f4_pending = false;
 std::string g_typed_pending;
+RtPresses g_pressed_pending;
 
 // Dispatch window messages; a closed window ends the program here.
 void dispatch() {
@@ -30,11 +31,20 @@ void dispatch() {
   g_events.escape_pressed = false;
   g_events.alt_f4_pressed = false;
   g_events.typed.clear();
+  g_events.pressed = RtPresses{};
   rt_backend().dispatch(g_state, g_events);
   if (g_events.quit) rt_end_with(0, 0);
   g_escape_pending = g_escape_pending || g_events.escape_pressed;
   g_alt_f4_pending = g_alt_f4_pending || g_events.alt_f4_pressed;
   g_typed_pending += g_events.typed;
+  g_pressed_pending |= g_events.pressed;
+}
+
+// A button pressed and already up again, or any key pressed: input that the
+// state alone may not show.
+bool tapped(const RtPresses& p, const RtInputState& s) {
+  return (p.left && !s.left) || (p.right && !s.right) ||
+         std::any_of(p.keys.begin(), p.keys.end(), [](bool k) { return k; });
 }
 
 void wait_ms(double ms) {
@@ -53,7 +63,8 @@ void rt_frame_cycle_reset() {
   g_escape_pending = false;
   g_alt_f4_pending = false;
   g_typed_pending.clear();
-  rt_key_queue_reset();
+  g_pressed_pending = RtPresses{};
+  rt_input_reset();
 }
 
 double rt_time_ms() {
@@ -88,8 +99,9 @@ void rt_present_frame() {
   }
 
   rt_frame_reset();
-  rt_key_queue_refill(g_typed_pending, g_state.keys);
+  rt_input_refill(g_typed_pending, g_state, g_pressed_pending);
   g_typed_pending.clear();
+  g_pressed_pending = RtPresses{};
 }
 
 int32_t rt_frame_due() {
@@ -110,26 +122,36 @@ void rt_idle_until_input() {
     return key || g_state.mx != mx || g_state.my != my || g_state.left != left ||
            g_state.right != right;
   };
-  if (input()) return;
+  // A tap shows in the frame as a held button or key, and a tap between two
+  // polls as a press: input as much as a change of the state.
+  if (rt_input_tapped() || input()) return;
   for (int i = 0; i < kIdlePolls; ++i) {
     wait_ms(kPollMs);
     dispatch();
-    if (input()) return;
+    if (tapped(g_events.pressed, g_state) || input()) return;
   }
 }
 
 void rt_wait_mouse_click() {
   rt_backend().sample(g_state);
-  // Buttons already held at the start must be released and pressed anew.
+  // Buttons already held at the start must be released and pressed anew;
+  // the first dispatch may still bring their own press.
   bool was_left = g_state.left, was_right = g_state.right;
+  bool old_left = was_left, old_right = was_right;
   bool left_down = false, right_down = false;
   for (;;) {
     wait_ms(kPollMs);
     dispatch();
-    if (g_state.left && !was_left) left_down = true;
-    if (g_state.right && !was_right) right_down = true;
-    if ((left_down && !g_state.left) || (right_down && !g_state.right)) return;
+    // A press seen as an event counts even when released before the poll.
+    const RtPresses& pressed = g_events.pressed;
+    if ((g_state.left && !was_left) || (pressed.left && !old_left)) left_down = true;
+    if ((g_state.right && !was_right) || (pressed.right && !old_right)) right_down = true;
+    old_left = old_right = false;
+    if ((left_down && !g_state.left) || (right_down && !g_state.right)) break;
     was_left = g_state.left;
     was_right = g_state.right;
   }
+  // The click is taken: the next frame does not see it again.
+  g_pressed_pending.left = false;
+  g_pressed_pending.right = false;
 }

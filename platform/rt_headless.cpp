@@ -43,6 +43,8 @@ struct Headless {
   bool close = false;
   std::string typed;
   std::vector<int32_t> pressed;  // keys that went down, in order
+  bool left_pressed = false;
+  bool right_pressed = false;
 };
 
 Headless g;
@@ -93,8 +95,13 @@ class HeadlessBackend final : public RtBackend {
     for (const int32_t code : g.pressed) {
       if (code == RT_KEY_ESCAPE) events.escape_pressed = true;
       if (code == RT_KEY_F4 && g.input.keys[RT_KEY_ALT]) events.alt_f4_pressed = true;
+      events.pressed.keys[static_cast<std::size_t>(code)] = true;
     }
     g.pressed.clear();
+    events.pressed.left = g.left_pressed;
+    events.pressed.right = g.right_pressed;
+    g.left_pressed = false;
+    g.right_pressed = false;
     events.typed += g.typed;
     g.typed.clear();
     sample(state);
@@ -165,6 +172,8 @@ void rt_headless_start(const RtProjectSettings& settings) {
 RtHeadlessInput& rt_headless_input() { return g.input; }
 
 void rt_headless_mouse(int32_t x, int32_t y, bool left, bool right) {
+  g.left_pressed = g.left_pressed || (left && !g.input.left);
+  g.right_pressed = g.right_pressed || (right && !g.input.right);
   g.input.mx = x;
   g.input.my = y;
   g.input.left = left;
@@ -176,6 +185,10 @@ void rt_headless_key(int32_t scancode, bool down) {
   bool& held = g.input.keys[static_cast<std::size_t>(scancode)];
   if (down && !held) press(scancode);
   held = down;
+}
+
+void rt_headless_button_tap(bool right) {
+  (right ? g.right_pressed : g.left_pressed) = true;
 }
 
 void rt_headless_tap(int32_t scancode) {

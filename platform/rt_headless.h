@@ -21,7 +21,8 @@ struct RtProgramEnd {
 
 // What the test says the user is doing. Pointer and buttons are read at
 // every query; keys at every dispatch, and rt_key_down answers the keys of
-// the latest presentation.
+// the latest presentation. Writing the fields directly sends no press
+// events: use the setters below for presses.
 struct RtHeadlessInput {
   int32_t mx = 0;
   int32_t my = 0;
@@ -37,15 +38,21 @@ void rt_headless_start(const RtProjectSettings& settings = {});
 
 // The input seen from now on; a test may change it at any time.
 RtHeadlessInput& rt_headless_input();
-// Convenience setters.
+// Moves the pointer and sets the buttons; a button that goes down sends its
+// press, delivered at the next dispatch, as the window backend does.
 void rt_headless_mouse(int32_t x, int32_t y, bool left = false, bool right = false);
+// A mouse button pressed and released between two dispatches (a click as
+// touchpads and scripted clicks send it): a query never sees it held, its
+// press reaches the runtime at the next dispatch, and the presentation
+// after that shows it held for one frame.
+void rt_headless_button_tap(bool right = false);
 // A key that goes down types what the window backend types for it: Enter
 // (28) a line feed, Backspace (14) 8, Tab (15) 9, queued as rt_headless_type
 // does; other keys type nothing (their characters come by rt_headless_type).
 void rt_headless_key(int32_t scancode, bool down);
 // A key pressed and released between two dispatches (a tap): its events and
-// its character reach the runtime at the next dispatch, its held state never
-// does.
+// its character reach the runtime at the next dispatch, and the presentation
+// after that shows it held for one frame.
 void rt_headless_tap(int32_t scancode);
 // Characters typed, collected at the next dispatch and handed to
 // rt_key_char at the presentation that follows.

@@ -1,5 +1,6 @@
 // Input queries: pointer and buttons answer the state at the moment of the
-// call; keys and typed characters the state of the latest presentation.
+// call, with a button tapped before the latest presentation held for that
+// frame; keys and typed characters the state of the latest presentation.
 #include "rt_input.h"
 
 #include <algorithm>
@@ -16,14 +17,45 @@ RtInputState g_state;
 // them out one byte at a time.
 std::string g_queue;
 std::size_t g_queue_pos = 0;
-// The keys held at the latest presentation. Sampled fresh per query, a key
-// would show as held a frame before its character (Backspace, Tab) arrives,
-// and a text field would act on both.
+// The keys held at the latest presentation, or pressed since the one
+// before. Sampled fresh per query, a key would show as held a frame before
+// its character (Backspace, Tab) arrives, and a text field would act on both.
 std::array<bool, RT_KEY_CODES> g_keys{};
+bool g_keys_tapped = false;  // some key of g_keys only by its press
+
+// A button's press that no query saw down (a click quicker than the frames,
+// as tapping touchpads and scripted clicks send) is shown as held for the
+// whole next frame: the answer stays the same for every query of the frame.
+// A press still held at the presentation shows as it is, unless it is over
+// by the frame's first query.
+struct Latch {
+  bool latched = false;  // shown held this frame
+  bool unseen = false;   // pressed, held at the presentation, not seen yet
+  bool held = false;     // held at the latest presentation
+  bool seen = false;     // a query since then saw the button go down
+
+  void see(bool down) {
+    latched = latched || (unseen && !down);
+    unseen = false;
+    seen = seen || (down && !held);
+  }
+  void renew(bool pressed, bool held_now) {
+    // A button held at the presentation before may have gone up and down
+    // again since: a query seeing it down proves nothing about the new press.
+    latched = pressed && !seen && !held_now;
+    unseen = pressed && !seen && held_now;
+    held = held_now;
+    seen = false;
+  }
+};
+Latch g_left;
+Latch g_right;
 
 // Pointer and buttons only: the keys answer from the latest presentation.
 const RtInputState& sample() {
   rt_backend().sample_pointer(g_state);
+  g_left.see(g_state.left);
+  g_right.see(g_state.right);
   return g_state;
 }
 
@@ -42,7 +74,8 @@ char rt_key_press_char(int32_t code) {
   }
 }
 
-void rt_key_queue_refill(const std::string& typed, const std::array<bool, RT_KEY_CODES>& keys) {
+void rt_input_refill(const std::string& typed, const RtInputState& at_dispatch,
+                     const RtPresses& pressed) {
   // A reader takes one character per frame: while one is reading, what it
   // has not reached yet waits for the next frames instead of being lost.
   // Characters nobody read in a whole frame are stale and dropped.
@@ -53,13 +86,26 @@ void rt_key_queue_refill(const std::string& typed, const std::array<bool, RT_KEY
     g_queue.assign(typed);  // keeps its capacity: no allocation per frame
   }
   g_queue_pos = 0;
-  g_keys = keys;
+  g_keys_tapped = false;
+  for (std::size_t k = 0; k < g_keys.size(); ++k) {
+    g_keys[k] = at_dispatch.keys[k] || pressed.keys[k];
+    g_keys_tapped = g_keys_tapped || (pressed.keys[k] && !at_dispatch.keys[k]);
+  }
+  g_left.renew(pressed.left, at_dispatch.left);
+  g_right.renew(pressed.right, at_dispatch.right);
 }
 
-void rt_key_queue_reset() {
+void rt_input_reset() {
   g_queue.clear();
   g_queue_pos = 0;
   g_keys.fill(false);
+  g_keys_tapped = false;
+  g_left = Latch{};
+  g_right = Latch{};
+}
+
+bool rt_input_tapped() {
+  return g_keys_tapped || g_left.latched || g_left.unseen || g_right.latched || g_right.unseen;
 }
 
 void rt_mouse_state(int32_t& x, int32_t& y, int32_t& b1, int32_t& b2) {
@@ -68,13 +114,13 @@ void rt_mouse_state(int32_t& x, int32_t& y, int32_t& b1, int32_t& b2) {
   rt_screen_size(w, h);
   x = std::clamp(s.mx, 0, std::max(w - 1, 0));
   y = std::clamp(s.my, 0, std::max(h - 1, 0));
-  b1 = s.left ? 1 : 0;
-  b2 = s.right ? 1 : 0;
+  b1 = s.left || g_left.latched ? 1 : 0;
+  b2 = s.right || g_right.latched ? 1 : 0;
 }
 
 int32_t rt_mouse_axis(int32_t axis) {
   if (axis != 3) return 0;
-  return sample().left ? 1 : 0;
+  return sample().left || g_left.latched ? 1 : 0;
 }
 
 int32_t rt_key_down(int32_t scancode) {

@@ -10,6 +10,9 @@
 #include "rt_input.h"
 #include "rt_str.h"
 
+struct RtInputState;
+struct RtPresses;
+
 // Graphics: framebuffer sized from the project settings and cleared, every
 // sprite slot emptied, transparent colour 0x8000FF, built-in font, full-screen
 // viewport, opaque drawing.
@@ -46,13 +49,20 @@ void rt_end_guard_reset();
 // Time origin := now; frame pacing restarts; pending events and typed
 // characters are dropped.
 void rt_frame_cycle_reset();
-// The typed characters rt_key_char hands out and the keys rt_key_down
-// answers: both renewed at each presentation, from its dispatch, so a key's
-// held state and its character first appear in the same frame. Characters
-// left unread in a frame in which some were read are kept ahead of the new
-// ones; otherwise they are dropped.
-void rt_key_queue_refill(const std::string& typed, const std::array<bool, RT_KEY_CODES>& keys);
-void rt_key_queue_reset();
+// The frame's input, renewed at each presentation from its dispatch: the
+// typed characters rt_key_char hands out, the keys rt_key_down answers (held
+// at the dispatch or pressed since the presentation before), and the buttons
+// pressed since then that no query saw down, which rt_mouse_state shows as
+// held for the whole frame. A key's held state and its character so first
+// appear in the same frame, and a tap shorter than a frame still gives one
+// frame down. Characters left unread in a frame in which some were read are
+// kept ahead of the new ones; otherwise they are dropped.
+void rt_input_refill(const std::string& typed, const RtInputState& at_dispatch,
+                     const RtPresses& pressed);
+void rt_input_reset();
+// True when this frame shows a button or key down only because it was
+// tapped before the presentation.
+bool rt_input_tapped();
 // True once a backend has been installed.
 bool rt_backend_installed();
 
@@ -68,6 +78,28 @@ int32_t rt_sdl_key_code(int32_t sdl_scancode);
 // Appends the UTF-8 text as Latin-1: characters above 0xFF and control
 // characters are dropped.
 void rt_latin1_append_utf8(std::string_view utf8, std::string& out);
+// Typed text kept or dropped by the key events around it, taken in the
+// order the window delivered them: text typed by an auto-repeated key, or
+// while Ctrl was held as of the latest key event, types nothing. (The
+// modifier state at the time text is processed may already include a Ctrl
+// pressed after the character was typed.)
+class RtTypedFilter {
+ public:
+  // A key went down (auto-repeated or not) or up; ctrl: Ctrl held after it.
+  void key(bool down, bool repeat, bool ctrl) {
+    repeated_ = down && repeat;
+    ctrl_ = ctrl;
+  }
+  // Text arriving after the key events so far: appended as Latin-1 unless
+  // filtered out.
+  void text(std::string_view utf8, std::string& out) const {
+    if (!repeated_ && !ctrl_) rt_latin1_append_utf8(utf8, out);
+  }
+
+ private:
+  bool repeated_ = false;
+  bool ctrl_ = false;
+};
 // The character a key press types by itself, whatever the keyboard layout:
 // Enter a line feed, Backspace 8, Tab 9; 0 for every other key.
 char rt_key_press_char(int32_t code);

@@ -1,15 +1,20 @@
-// The window backend on SDL2: the only source that knows SDL. One window,
-// one streaming texture updated from the framebuffer each frame, events
-// turned into set-1 key codes, button states and Latin-1 typed text.
+// The window backend on SDL2: the only source that knows SDL. One window
+// whose surface takes the framebuffer whenever a frame differs from the one
+// on screen (a streaming texture where the video driver has no surface),
+// events turned into set-1 key codes, button states and Latin-1 typed text.
 #include <SDL.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <array>
-#include <chrono>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <thread>
 #include <utility>
+#include <vector>
 
 #include "rt_backend.h"
 #include "rt_internal.h"
@@ -156,17 +161,24 @@ class SdlBackend final : public RtBackend {
     started_ = true;
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (!asked && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) return fail();
-    // Hidden until the renderer exists: a renderer may recreate the window,
-    // and only the final one should ever appear.
+    // Hidden until its surface or renderer exists: a renderer may recreate
+    // the window, and only the final one should ever appear.
     const Uint32 flags = SDL_WINDOW_HIDDEN | (settings.full_screen ? SDL_WINDOW_FULLSCREEN : 0);
     window_ = SDL_CreateWindow(utf8_of_latin1(settings.project_name.bytes()).c_str(),
                                SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                settings.screen_width, settings.screen_height, flags);
     if (!window_) return fail();
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return fail();
-    if (!make_texture(settings.screen_width, settings.screen_height)) return fail();
+    // Frames go to the window's own surface: no 3D context and none of its
+    // threads. Without one (a video driver that has no framebuffer of its
+    // own) they go through a renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window_)) {
+      renderer_ = SDL_CreateRenderer(window_, -1, 0);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      if (!renderer_) return fail();
+      if (!make_texture(settings.screen_width, settings.screen_height)) return fail();
+    }
+    stale_ = true;
     SDL_ShowWindow(window_);
     SDL_StartTextInput();
     SDL_ShowCursor(SDL_ENABLE);
@@ -188,12 +200,58 @@ class SdlBackend final : public RtBackend {
   }
 
   void present(const RtImage& frame) override {
-    if (!renderer_ || frame.empty()) return;
-    if ((frame.w != tex_w_ || frame.h != tex_h_) && !make_texture(frame.w, frame.h)) return;
+    if (!window_ || frame.empty()) return;
+    // A frame the same as the one on screen is not put there again.
+    const bool same = !stale_ && frame.w == shown_w_ && frame.h == shown_h_ &&
+                      std::equal(frame.px.begin(), frame.px.end(), shown_.begin());
+    if (same) return;
+    if (!(renderer_ ? present_renderer(frame) : present_surface(frame))) return;
+    shown_ = frame.px;  // same size each frame: the storage is reused
+    shown_w_ = frame.w;
+    shown_h_ = frame.h;
+    stale_ = false;
+  }
+
+  bool present_renderer(const RtImage& frame) {
+    if ((frame.w != tex_w_ || frame.h != tex_h_) && !make_texture(frame.w, frame.h)) return false;
     SDL_UpdateTexture(texture_, nullptr, frame.px.data(), frame.w * 4);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+  bool present_surface(const RtImage& frame) {
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);  // renewed by SDL after a resize
+    if (!screen) return false;
+    // The usual 32-bit screen: red and blue swap places, in one pass.
+    if (screen->w == frame.w && screen->h == frame.h &&
+        (screen->format->format == SDL_PIXELFORMAT_RGB888 ||
+         screen->format->format == SDL_PIXELFORMAT_ARGB8888)) {
+      if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
+      for (int32_t y = 0; y < frame.h; ++y) {
+        const uint32_t* in = frame.px.data() + static_cast<std::size_t>(y) * frame.w;
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) +
+                                                static_cast<std::ptrdiff_t>(y) * screen->pitch);
+        for (int32_t x = 0; x < frame.w; ++x) {
+          const uint32_t p = in[x];
+          out[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+        }
+      }
+      if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+      return SDL_UpdateWindowSurface(window_) == 0;
+    }
+    // Any other: converted, and scaled when the screen has another size.
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(frame.px.data()), frame.w, frame.h, 32, frame.w * 4,
+        SDL_PIXELFORMAT_ABGR8888);
+    if (!src) return false;
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    const int rc = (screen->w == frame.w && screen->h == frame.h)
+                       ? SDL_BlitSurface(src, nullptr, screen, nullptr)
+                       : SDL_BlitScaled(src, nullptr, screen, nullptr);
+    SDL_FreeSurface(src);
+    return rc == 0 && SDL_UpdateWindowSurface(window_) == 0;
   }
 
   void dispatch(RtInputState& state, RtEvents& events) override {
@@ -204,19 +262,35 @@ class SdlBackend final : public RtBackend {
           events.quit = true;
           break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_CLOSE) events.quit = true;
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+              events.quit = true;
+              break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+              stale_ = true;  // what is on screen may be gone: show the next frame
+              break;
+            default:
+              break;
+          }
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          // Counted here as well: press and release may both be over by the
+          // time the state is read.
+          if (e.button.button == SDL_BUTTON_LEFT) events.pressed.left = true;
+          if (e.button.button == SDL_BUTTON_RIGHT) events.pressed.right = true;
           break;
         case SDL_KEYDOWN:
           key_down(e.key, events);
           break;
         case SDL_KEYUP:
-          last_down_repeated_ = false;
+          typed_filter_.key(false, false, (e.key.keysym.mod & KMOD_CTRL) != 0);
           break;
         case SDL_TEXTINPUT:
-          // Auto-repeat and Ctrl combinations type nothing.
-          if (!last_down_repeated_ && !(SDL_GetModState() & KMOD_CTRL)) {
-            rt_latin1_append_utf8(e.text.text, events.typed);
-          }
+          typed_filter_.text(e.text.text, events.typed);
           break;
         default:
           break;
@@ -236,15 +310,21 @@ class SdlBackend final : public RtBackend {
   }
 
   double now_ms() override {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
   }
 
   void wait_until(double ms) override {
-    // Sleep the coarse part; spin only through the last millisecond.
-    const double coarse = ms - now_ms() - 1.0;
-    if (coarse > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(coarse));
-    while (now_ms() < ms) {
+    // An absolute deadline on the clock now_ms reads: the kernel wakes the
+    // thread within microseconds of it, with no spinning, and a signal that
+    // interrupts the sleep does not shift it.
+    if (!(ms > now_ms())) return;
+    const double whole = std::floor(ms / 1000.0);
+    timespec deadline{};
+    deadline.tv_sec = static_cast<time_t>(whole);
+    deadline.tv_nsec = std::min(static_cast<long>((ms - whole * 1000.0) * 1e6), 999999999L);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
   }
 
@@ -291,9 +371,11 @@ class SdlBackend final : public RtBackend {
   }
 
   void key_down(const SDL_KeyboardEvent& key, RtEvents& events) {
-    last_down_repeated_ = key.repeat != 0;
-    if (key.repeat) return;
     const int32_t code = rt_sdl_key_code(key.keysym.scancode);
+    const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0 || code == RT_KEY_CTRL;
+    typed_filter_.key(true, key.repeat != 0, ctrl);
+    if (key.repeat) return;
+    if (code != 0) events.pressed.keys[static_cast<std::size_t>(code)] = true;
     switch (code) {
       case RT_KEY_ESCAPE:
         events.escape_pressed = true;
@@ -334,9 +416,14 @@ class SdlBackend final : public RtBackend {
   SDL_Texture* texture_ = nullptr;
   int32_t tex_w_ = 0;
   int32_t tex_h_ = 0;
+  // The frame on screen, unless stale_ says the window lost it.
+  std::vector<uint32_t> shown_;
+  int32_t shown_w_ = 0;
+  int32_t shown_h_ = 0;
+  bool stale_ = true;
   bool pointer_visible_ = true;
   bool debugger_ = false;
-  bool last_down_repeated_ = false;
+  RtTypedFilter typed_filter_;
   RtStr locale_ = "us";
 };
 

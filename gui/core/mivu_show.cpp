@@ -101,8 +101,9 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
     ToolTipMy = my;
   }
 
-  // Edges, sampled by current passes only: a press and release that both
-  // fall between two frames give none.
+  // Edges, sampled by current passes only. A press and release that both
+  // fall between two frames reach them as one frame held (the runtime keeps
+  // quick clicks), so they give one press and one release too.
   if (is_current != 0) {
     if (down != 0 && mouse_down == 0) {
       b1 = -1;

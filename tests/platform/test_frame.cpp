@@ -177,16 +177,26 @@ TEST_F(FrameTest, IdleUntilInputReturnsAtOnceOnInputElseAfterFifteenPolls) {
       {"right button released at poll 1", [] { rt_headless_mouse(0, 0, false, true); },
        [](int p) { if (p == 1) rt_headless_mouse(0, 0); }, 5.0},
       {"button held throughout", [] { rt_headless_mouse(5, 5, true); }, [](int) {}, 75.0},
-      {"key tapped between polls", [] {}, [](int p) { if (p == 1) rt_headless_tap(30); }, 75.0},
+      {"key tapped between polls", [] {}, [](int p) { if (p == 1) rt_headless_tap(30); }, 5.0},
+      {"left button tapped between polls", [] {},
+       [](int p) { if (p == 3) rt_headless_button_tap(); }, 15.0},
+      {"right button tapped between polls", [] {},
+       [](int p) { if (p == 1) rt_headless_button_tap(true); }, 5.0},
+      // The frame already shows them held.
+      {"key tapped before the presentation",
+       [] { rt_headless_tap(30); rt_present_frame(); }, [](int) {}, 0.0},
+      {"button tapped before the presentation",
+       [] { rt_headless_button_tap(); rt_present_frame(); }, [](int) {}, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     c.before();
+    const double start = rt_time_ms();
     int polls = 0;
     rt_headless_on_dispatch([&](int64_t) { c.during(++polls); });
     rt_idle_until_input();
-    EXPECT_NEAR(rt_time_ms(), c.ms, 1e-9);
+    EXPECT_NEAR(rt_time_ms() - start, c.ms, 1e-9);
     EXPECT_EQ(polls, static_cast<int>(c.ms / 5.0));
   }
 }
@@ -195,7 +205,7 @@ TEST_F(FrameTest, WaitMouseClickNeedsAPressAndARelease) {
   struct Case {
     const char* name;
     bool held_at_entry;
-    int down, up;       // polls at which the button goes down and up
+    int down, up;       // polls at which the button goes down and up (equal: a tap)
     bool right;
     double ms;
   };
@@ -203,6 +213,9 @@ TEST_F(FrameTest, WaitMouseClickNeedsAPressAndARelease) {
       {"left click", false, 3, 6, false, 30.0},
       {"right click", false, 1, 2, true, 10.0},
       {"held at entry: the release alone is no click", true, 8, 9, false, 45.0},
+      {"left tap between two polls", false, 2, 2, false, 10.0},
+      {"right tap between two polls", false, 1, 1, true, 5.0},
+      {"held at entry, then a tap", true, 4, 4, false, 20.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,11 +225,21 @@ TEST_F(FrameTest, WaitMouseClickNeedsAPressAndARelease) {
     rt_headless_on_dispatch([&](int64_t) {
       ++polls;
       if (c.held_at_entry && polls == 2) rt_headless_mouse(0, 0);
-      if (polls == c.down) rt_headless_mouse(0, 0, !c.right, c.right);
-      if (polls == c.up) rt_headless_mouse(0, 0);
+      if (polls == c.down && c.down == c.up) {
+        rt_headless_button_tap(c.right);
+      } else {
+        if (polls == c.down) rt_headless_mouse(0, 0, !c.right, c.right);
+        if (polls == c.up) rt_headless_mouse(0, 0);
+      }
     });
     rt_wait_mouse_click();
     EXPECT_NEAR(rt_time_ms(), c.ms, 1e-9);
+    // The click is taken: the frame after the wait does not see it.
+    rt_headless_on_dispatch(nullptr);
+    rt_present_frame();
+    int32_t x, y, b1, b2;
+    rt_mouse_state(x, y, b1, b2);
+    EXPECT_EQ(b1 + b2, 0);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "rt.h"
 #include "rt_headless.h"
@@ -52,9 +53,6 @@ TEST_F(InputTest, QueriesAnswerThePointerNowAndTheKeysOfTheLatestPresentation) {
   EXPECT_EQ(rt_key_down(RT_KEY_DELETE), 1);
   rt_present_frame();
   EXPECT_EQ(rt_key_down(RT_KEY_DELETE), 0);
-  rt_headless_tap(RT_KEY_UP);  // a tap is never held at a query
-  rt_present_frame();
-  EXPECT_EQ(rt_key_down(RT_KEY_UP), 0);
 }
 
 TEST_F(InputTest, PointerIsClampedToTheScreen) {
@@ -133,13 +131,76 @@ TEST_F(InputTest, AKeyAndItsCharacterFirstAppearInTheSameFrame) {
     }
   }
 
-  // A tap types its character in order with the text around it.
+  // A tap types its character in order with the text around it, and shows
+  // held in that same frame.
   rt_headless_type("a");
   rt_headless_tap(RT_KEY_BACKSPACE);
   rt_headless_type("b");
   rt_present_frame();
-  EXPECT_EQ(rt_key_down(RT_KEY_BACKSPACE), 0);
+  EXPECT_EQ(rt_key_down(RT_KEY_BACKSPACE), 1);
   EXPECT_EQ(drain(), "a\bb");
+}
+
+// Presses quicker than the frames (touchpad taps, scripted clicks, short key
+// taps) are never lost: pressed and released between two presentations, a
+// button or key shows held for the whole next frame, then up. A press that
+// some query saw, or that is still held when the frame first looks, shows as
+// it is. Steps: D/U left button down/up, T left tap, R right tap, K Right-
+// arrow tap, W an input wait with a left tap at its first poll, p present;
+// queries: q left button (rt_mouse_state, checked against rt_mouse_axis(3)),
+// r right button, k the Right arrow.
+TEST_F(InputTest, TapsShowHeldForOneFrameAndHeldPressesAsTheyAre) {
+  const struct {
+    const char* name;
+    const char* steps;
+    const char* seen;
+  } cases[] = {
+      {"tap between frames", "pTpqqpq", "110"},
+      {"right tap", "pRprqpr", "100"},
+      {"key tap", "pKpkpk", "10"},
+      {"key tap while the frame is drawn", "pkKkpkpk", "0010"},
+      {"tap in an input wait", "pWqpqpq", "010"},
+      {"held across frames", "pDqpqpUqpq", "1100"},
+      {"pressed and released inside a frame", "pDqUqpq", "100"},
+      {"held at the presentation, up before the frame looked", "pDpUqqpq", "110"},
+      {"held at the presentation, up after the frame looked", "pDpqUqpq", "100"},
+      {"held, released and tapped", "pDqpUTpqpq", "110"},
+      {"two taps between the same frames", "pTTpqpq", "10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::string seen;
+    for (const char* step = c.steps; *step; ++step) {
+      int32_t x, y, b1, b2;
+      switch (*step) {
+        case 'D': rt_headless_mouse(0, 0, true); break;
+        case 'U': rt_headless_mouse(0, 0, false); break;
+        case 'T': rt_headless_button_tap(); break;
+        case 'R': rt_headless_button_tap(true); break;
+        case 'K': rt_headless_tap(RT_KEY_RIGHT); break;
+        case 'W':
+          rt_headless_on_dispatch([](int64_t) {
+            rt_headless_button_tap();
+            rt_headless_on_dispatch(nullptr);
+          });
+          rt_idle_until_input();
+          break;
+        case 'p': rt_present_frame(); break;
+        case 'q':
+          rt_mouse_state(x, y, b1, b2);
+          EXPECT_EQ(rt_mouse_axis(3), b1);
+          seen += static_cast<char>('0' + b1);
+          break;
+        case 'r':
+          rt_mouse_state(x, y, b1, b2);
+          seen += static_cast<char>('0' + b2);
+          break;
+        case 'k': seen += static_cast<char>('0' + rt_key_down(RT_KEY_RIGHT)); break;
+      }
+    }
+    EXPECT_EQ(seen, c.seen);
+  }
 }
 
 TEST_F(InputTest, UnreadCharactersWaitForAReaderAndGoStaleWithout) {
@@ -212,6 +273,47 @@ TEST(SdlKeys, ScanCodesMapToSetOne) {
       {0, 0, "unknown"},       {-1, 0, "negative"},      {100000, 0, "out of range"},
   };
   for (const auto& c : cases) EXPECT_EQ(rt_sdl_key_code(c.usb), c.set1) << c.key;
+}
+
+// Text events follow the key events that typed them; the Ctrl state that
+// filters a character is the one its key event carried, not a later one.
+TEST(SdlKeys, TypedTextIsFilteredByTheKeyEventsBeforeIt) {
+  struct Event {
+    char kind;  // d key down, r auto-repeated down, u key up, t text
+    bool ctrl;  // Ctrl held after the key event
+    const char* text;
+  };
+  const struct {
+    const char* name;
+    std::vector<Event> events;
+    const char* typed;
+  } cases[] = {
+      {"typed, then Ctrl goes down in the same frame",
+       {{'d', false, ""}, {'t', false, "a"}, {'d', true, ""}}, "a"},
+      {"Ctrl held, then a letter", {{'d', true, ""}, {'d', true, ""}, {'t', false, "c"}}, ""},
+      {"Ctrl released before the letter",
+       {{'d', true, ""}, {'u', false, ""}, {'d', false, ""}, {'t', false, "b"}}, "b"},
+      {"Ctrl released after the letter's text",
+       {{'d', true, ""}, {'d', true, ""}, {'t', false, "v"}, {'u', false, ""}}, ""},
+      {"auto-repeat types once",
+       {{'d', false, ""}, {'t', false, "x"}, {'r', false, ""}, {'t', false, "x"}}, "x"},
+      {"a new press after a repeat types again",
+       {{'r', false, ""}, {'t', false, "x"}, {'u', false, ""}, {'d', false, ""},
+        {'t', false, "y"}}, "y"},
+      {"text without key events (input method)", {{'t', false, "\xC3\xA9"}}, "\xE9"},
+  };
+  for (const auto& c : cases) {
+    RtTypedFilter filter;
+    std::string out;
+    for (const Event& e : c.events) {
+      if (e.kind == 't') {
+        filter.text(e.text, out);
+      } else {
+        filter.key(e.kind != 'u', e.kind == 'r', e.ctrl);
+      }
+    }
+    EXPECT_EQ(out, c.typed) << c.name;
+  }
 }
 
 TEST(SdlKeys, TypedTextBecomesLatin1) {

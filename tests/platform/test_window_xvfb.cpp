@@ -1,7 +1,8 @@
 // The real program in a real window: under a private X server the hexquill
 // binary opens its 640 x 480 window captioned "Hexquill"; a key press, or
 // the window closed as a window manager closes it, ends it with status 0,
-// and its end record is in the error log.
+// and its end record is in the error log; an instant click acts, and a
+// window that lost its contents shows its frame again.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 
 // Last: its macros (None, Bool, Status, ...) clash with names in the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -124,6 +127,26 @@ bool send_delete_window(const std::string& display, unsigned long window) {
   XSync(dpy, False);
   XCloseDisplay(dpy);
   return true;
+}
+
+// The window's pixels (0xRRGGBB, row by row) as the server holds them; empty
+// when they cannot be read.
+std::vector<unsigned long> window_pixels(const std::string& display, unsigned long window) {
+  std::vector<unsigned long> px;
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return px;
+  XWindowAttributes a{};
+  if (XGetWindowAttributes(dpy, window, &a) && a.map_state == IsViewable) {
+    if (XImage* img = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(a.width),
+                                static_cast<unsigned>(a.height), AllPlanes, ZPixmap)) {
+      for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) px.push_back(XGetPixel(img, x, y) & 0xFFFFFF);
+      XDestroyImage(img);
+    }
+  }
+  XCloseDisplay(dpy);
+  return px;
 }
 
 std::string read_file(const fs::path& path) {
@@ -230,6 +253,72 @@ TEST_F(WindowTest, WindowAppearsAndAKeyOrClosingItEndsTheProgramWithItsEndRecord
     EXPECT_EQ(status, 0) << read_file(dir_ / "hexquill.log");
     EXPECT_EQ(read_file(log), "-End On Line 0 0\r\n");
   }
+}
+
+// An instant click (press and release sent together, as touchpads send
+// them) acts; a window that loses its contents (unmapped and
+// mapped again) shows its frame again although the frame did not change.
+TEST_F(WindowTest, InstantClickActsAndAWindowShowsItsFrameAgainAfterLosingIt) {
+  Child program;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  spawn(program, {HEXQUILL_BINARY},
+        environment_with({"DISPLAY=" + display_, "TMPDIR=" + dir_.string(), "SDL_VIDEODRIVER=x11",
+                          "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"}),
+        dir_ / "hexquill.log");
+  std::string window;
+  for (const auto deadline = Clock::now() + 30s; window.empty() && Clock::now() < deadline;) {
+    ASSERT_EQ(program.poll_status(), -1) << read_file(dir_ / "hexquill.log");
+    window = x("xdotool search --onlyvisible --all --pid " + std::to_string(program.pid) +
+               " --name '^Hexquill$'");
+    window = window.substr(0, window.find('\n'));
+    if (window.empty()) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_FALSE(window.empty()) << "no window named Hexquill";
+  const unsigned long id = std::stoul(window);
+
+  // Waits until the window's pixels satisfy done; the last ones read.
+  auto wait_for = [&](auto done) {
+    std::vector<unsigned long> px;
+    for (const auto deadline = Clock::now() + 20s; Clock::now() < deadline;) {
+      px = window_pixels(display_, id);
+      if (done(px)) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return px;
+  };
+  auto drawn = [](const std::vector<unsigned long>& px) {
+    return px.size() == 640u * 480u && std::count(px.begin(), px.end(), px[0]) < 640 * 480 / 2;
+  };
+  const std::vector<unsigned long> main_window = wait_for(drawn);
+  ASSERT_TRUE(drawn(main_window)) << "the main window never showed";
+
+  // "Remove File" with nothing listed answers with a message box over the
+  // dimmed main window (hovering alone changes only the button). Press and
+  // release back to back, with no pause between them.
+  x("xdotool mousemove --window " + window + " 50 424 mousedown 1 mouseup 1");
+  auto dimmed = [&](const std::vector<unsigned long>& px) {
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < px.size() && i < main_window.size(); ++i)
+      changed += px[i] != main_window[i] ? 1 : 0;
+    return drawn(px) && changed > px.size() / 2;
+  };
+  ASSERT_TRUE(dimmed(wait_for(dimmed))) << "the click did nothing";
+
+  // Unmapped, the window loses its pixels; its frames stay the same.
+  std::this_thread::sleep_for(200ms);
+  x("xdotool windowunmap --sync " + window);
+  x("xdotool windowmap --sync " + window);
+  EXPECT_TRUE(dimmed(wait_for(dimmed))) << "the window stayed empty after it was mapped again";
+
+  int status = -1;
+  for (const auto deadline = Clock::now() + 30s; status < 0 && Clock::now() < deadline;) {
+    x("xdotool key --window " + window + " Escape");
+    for (int i = 0; i < 25 && status < 0; ++i) {
+      std::this_thread::sleep_for(20ms);
+      status = program.poll_status();
+    }
+  }
+  EXPECT_EQ(status, 0) << read_file(dir_ / "hexquill.log");
 }
 
 }  // namespace

@@ -46,11 +46,14 @@ TEST_F(ShowEngine, EdgesComeOncePerPressAndReleaseSeenByCurrentPasses) {
     pass();
     EXPECT_EQ(user_kind().last_input_of("u")->b1, s.b1);
   }
-  // A press and release that both fall between two frames give no edge.
+  // A press and release that both fall between two frames give one frame
+  // down, then up.
   mouse(50, 50, true);
   mouse(50, 50, false);
   pass();
-  EXPECT_EQ(user_kind().last_input_of("u")->b1, 0);
+  EXPECT_EQ(user_kind().last_input_of("u")->b1, -1);
+  pass();
+  EXPECT_EQ(user_kind().last_input_of("u")->b1, 1);
 
   // A press seen by one dialog is released by whichever is current then.
   mouse(50, 50, true);

@@ -157,7 +157,8 @@ TEST_F(TextField, ShiftSelectionThenTypingReplacesIt) {
   EXPECT_EQ(prop("t", "SELSTART"), 5);
   EXPECT_EQ(prop("t", "SELEND"), 5);
 
-  // A Backspace tapped between two frames arrives as its character only.
+  // A Backspace tapped between two frames arrives as its character and as
+  // one frame held: one deletion.
   rt_headless_tap(RT_KEY_BACKSPACE);
   pass();
   EXPECT_EQ(text(), "abcdf");
