@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rt_image.h"
 #include "rt_input.h"
@@ -24,20 +25,25 @@ struct RtInputState {
   std::array<bool, RT_KEY_CODES> keys{};  // by set-1 scan code
 };
 
-// Buttons and keys that went down (auto-repeat aside), whether or not they
-// are still held: a tap shorter than a frame is seen here when the state
-// no longer shows it.
+// Buttons that went down, whether or not they are still held: a click
+// shorter than a frame is seen here when the state no longer shows it.
 struct RtPresses {
   bool left = false;
   bool right = false;
-  std::array<bool, RT_KEY_CODES> keys{};  // by set-1 scan code
 
   RtPresses& operator|=(const RtPresses& other) {
     left = left || other.left;
     right = right || other.right;
-    for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = keys[k] || other.keys[k];
     return *this;
   }
+};
+
+// A key that went down (auto-repeat aside), whether or not it is still held,
+// with the number of typed bytes that came before it: its place among the
+// typed characters, so a key and the character it types stay together.
+struct RtKeyPress {
+  int32_t code = 0;  // set-1 scan code
+  uint32_t typed_before = 0;
 };
 
 // What a dispatch of window messages reports beyond the state.
@@ -47,6 +53,7 @@ struct RtEvents {
   bool alt_f4_pressed = false;  // F4 went down while either Alt was held
   std::string typed;            // Latin-1 bytes typed since the last dispatch
   RtPresses pressed;            // since the last dispatch
+  std::vector<RtKeyPress> keys_pressed;  // since the last dispatch, in order
 };
 
 class RtBackend {

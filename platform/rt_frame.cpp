@@ -22,7 +22,10 @@ RtEvents g_events;         // reused by every dispatch: no allocation per frame
 // of Escape during an input wait still ends the program at the next one.
 bool g_escape_pending = false;
 bool g_alt_f4_pending = false;
+// Typed characters and key presses in their order; what a presentation does
+// not hand to its frame waits here for the next one.
 std::string g_typed_pending;
+std::vector<RtKeyPress> g_keys_pending;
 RtPresses g_pressed_pending;
 
 // Dispatch window messages; a closed window ends the program here.
@@ -32,19 +35,22 @@ void dispatch() {
   g_events.alt_f4_pressed = false;
   g_events.typed.clear();
   g_events.pressed = RtPresses{};
+  g_events.keys_pressed.clear();
   rt_backend().dispatch(g_state, g_events);
   if (g_events.quit) rt_end_with(0, 0);
   g_escape_pending = g_escape_pending || g_events.escape_pressed;
   g_alt_f4_pending = g_alt_f4_pending || g_events.alt_f4_pressed;
+  const auto typed_base = static_cast<uint32_t>(g_typed_pending.size());
+  for (const RtKeyPress& k : g_events.keys_pressed)
+    g_keys_pending.push_back({k.code, typed_base + k.typed_before});
   g_typed_pending += g_events.typed;
   g_pressed_pending |= g_events.pressed;
 }
 
 // A button pressed and already up again, or any key pressed: input that the
 // state alone may not show.
-bool tapped(const RtPresses& p, const RtInputState& s) {
-  return (p.left && !s.left) || (p.right && !s.right) ||
-         std::any_of(p.keys.begin(), p.keys.end(), [](bool k) { return k; });
+bool tapped(const RtEvents& e, const RtInputState& s) {
+  return (e.pressed.left && !s.left) || (e.pressed.right && !s.right) || !e.keys_pressed.empty();
 }
 
 void wait_ms(double ms) {
@@ -63,6 +69,7 @@ void rt_frame_cycle_reset() {
   g_escape_pending = false;
   g_alt_f4_pending = false;
   g_typed_pending.clear();
+  g_keys_pending.clear();
   g_pressed_pending = RtPresses{};
   rt_input_reset();
 }
@@ -99,8 +106,7 @@ void rt_present_frame() {
   }
 
   rt_frame_reset();
-  rt_input_refill(g_typed_pending, g_state, g_pressed_pending);
-  g_typed_pending.clear();
+  rt_input_refill(g_typed_pending, g_keys_pending, g_state, g_pressed_pending);
   g_pressed_pending = RtPresses{};
 }
 
@@ -128,7 +134,7 @@ void rt_idle_until_input() {
   for (int i = 0; i < kIdlePolls; ++i) {
     wait_ms(kPollMs);
     dispatch();
-    if (tapped(g_events.pressed, g_state) || input()) return;
+    if (tapped(g_events, g_state) || input()) return;
   }
 }
 

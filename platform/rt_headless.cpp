@@ -42,7 +42,7 @@ struct Headless {
   // Delivered at the next dispatch.
   bool close = false;
   std::string typed;
-  std::vector<int32_t> pressed;  // keys that went down, in order
+  std::vector<RtKeyPress> pressed;  // keys that went down, in order with typed
   bool left_pressed = false;
   bool right_pressed = false;
 };
@@ -54,7 +54,7 @@ bool valid_key(int32_t code) { return code >= 0 && code < RT_KEY_CODES; }
 // A key goes down: its event, and the character the window backend types
 // for it, in order with the characters typed before it.
 void press(int32_t code) {
-  g.pressed.push_back(code);
+  g.pressed.push_back({code, static_cast<uint32_t>(g.typed.size())});
   if (const char c = rt_key_press_char(code)) g.typed += c;
 }
 
@@ -92,10 +92,11 @@ class HeadlessBackend final : public RtBackend {
     }
     if (g.close) events.quit = true;
     g.close = false;
-    for (const int32_t code : g.pressed) {
-      if (code == RT_KEY_ESCAPE) events.escape_pressed = true;
-      if (code == RT_KEY_F4 && g.input.keys[RT_KEY_ALT]) events.alt_f4_pressed = true;
-      events.pressed.keys[static_cast<std::size_t>(code)] = true;
+    const auto typed_base = static_cast<uint32_t>(events.typed.size());
+    for (const RtKeyPress& p : g.pressed) {
+      if (p.code == RT_KEY_ESCAPE) events.escape_pressed = true;
+      if (p.code == RT_KEY_F4 && g.input.keys[RT_KEY_ALT]) events.alt_f4_pressed = true;
+      events.keys_pressed.push_back({p.code, typed_base + p.typed_before});
     }
     g.pressed.clear();
     events.pressed.left = g.left_pressed;

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <string_view>
+#include <vector>
 
 #include "rt_backend.h"
 #include "rt_gfx.h"
@@ -74,22 +77,48 @@ char rt_key_press_char(int32_t code) {
   }
 }
 
-void rt_input_refill(const std::string& typed, const RtInputState& at_dispatch,
-                     const RtPresses& pressed) {
+void rt_input_refill(std::string& typed, std::vector<RtKeyPress>& keys,
+                     const RtInputState& at_dispatch, const RtPresses& pressed) {
+  // The presses this frame takes: in order, up to the first that needs a
+  // frame up before it (its key is down in the frame before, or pressed
+  // earlier in this one). That press, the characters typed from it on and
+  // every later press wait, so quick taps of one key each act once.
+  std::array<bool, RT_KEY_CODES> taken{};
+  std::array<bool, RT_KEY_CODES> waiting{};
+  std::size_t n_keys = 0;
+  std::size_t n_typed = typed.size();
+  for (; n_keys < keys.size(); ++n_keys) {
+    const auto k = static_cast<std::size_t>(keys[n_keys].code);
+    if (taken[k] || g_keys[k]) {
+      n_typed = std::min<std::size_t>(keys[n_keys].typed_before, typed.size());
+      break;
+    }
+    taken[k] = true;
+  }
+  for (std::size_t i = n_keys; i < keys.size(); ++i)
+    waiting[static_cast<std::size_t>(keys[i].code)] = true;
+
   // A reader takes one character per frame: while one is reading, what it
   // has not reached yet waits for the next frames instead of being lost.
   // Characters nobody read in a whole frame are stale and dropped.
+  const std::string_view handed(typed.data(), n_typed);
   if (g_queue_pos > 0 && g_queue_pos < g_queue.size()) {
     g_queue.erase(0, g_queue_pos);
-    g_queue += typed;
+    g_queue += handed;
   } else {
-    g_queue.assign(typed);  // keeps its capacity: no allocation per frame
+    g_queue.assign(handed);  // keeps its capacity: no allocation per frame
   }
   g_queue_pos = 0;
+  typed.erase(0, n_typed);
+  keys.erase(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(n_keys));
+  for (RtKeyPress& k : keys) k.typed_before -= static_cast<uint32_t>(n_typed);
+
+  // A held key is down unless its new press waits: then this frame is the
+  // frame up between its two presses.
   g_keys_tapped = false;
   for (std::size_t k = 0; k < g_keys.size(); ++k) {
-    g_keys[k] = at_dispatch.keys[k] || pressed.keys[k];
-    g_keys_tapped = g_keys_tapped || (pressed.keys[k] && !at_dispatch.keys[k]);
+    g_keys[k] = taken[k] || (at_dispatch.keys[k] && !waiting[k]);
+    g_keys_tapped = g_keys_tapped || (taken[k] && !at_dispatch.keys[k]);
   }
   g_left.renew(pressed.left, at_dispatch.left);
   g_right.renew(pressed.right, at_dispatch.right);

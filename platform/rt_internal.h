@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rt_input.h"
 #include "rt_str.h"
 
 struct RtInputState;
 struct RtPresses;
+struct RtKeyPress;
 
 // Graphics: framebuffer sized from the project settings and cleared, every
 // sprite slot emptied, transparent colour 0x8000FF, built-in font, full-screen
@@ -55,10 +57,14 @@ void rt_frame_cycle_reset();
 // pressed since then that no query saw down, which rt_mouse_state shows as
 // held for the whole frame. A key's held state and its character so first
 // appear in the same frame, and a tap shorter than a frame still gives one
-// frame down. Characters left unread in a frame in which some were read are
-// kept ahead of the new ones; otherwise they are dropped.
-void rt_input_refill(const std::string& typed, const RtInputState& at_dispatch,
-                     const RtPresses& pressed);
+// frame down. Every press of a key gets a frame down of its own, with a
+// frame up between two: a press that would follow another of the same key
+// in one frame, or the key's frame down, waits in typed and keys (with the
+// characters typed after it) for a later presentation. Characters left
+// unread in a frame in which some were read are kept ahead of the new ones;
+// otherwise they are dropped.
+void rt_input_refill(std::string& typed, std::vector<RtKeyPress>& keys,
+                     const RtInputState& at_dispatch, const RtPresses& pressed);
 void rt_input_reset();
 // True when this frame shows a button or key down only because it was
 // tapped before the presentation.

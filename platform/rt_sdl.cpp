@@ -375,7 +375,11 @@ class SdlBackend final : public RtBackend {
     const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0 || code == RT_KEY_CTRL;
     typed_filter_.key(true, key.repeat != 0, ctrl);
     if (key.repeat) return;
-    if (code != 0) events.pressed.keys[static_cast<std::size_t>(code)] = true;
+    // Before the key's own character, which the text event or the switch
+    // below adds.
+    if (code != 0) {
+      events.keys_pressed.push_back({code, static_cast<uint32_t>(events.typed.size())});
+    }
     switch (code) {
       case RT_KEY_ESCAPE:
         events.escape_pressed = true;

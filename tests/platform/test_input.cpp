@@ -139,14 +139,33 @@ TEST_F(InputTest, AKeyAndItsCharacterFirstAppearInTheSameFrame) {
   rt_present_frame();
   EXPECT_EQ(rt_key_down(RT_KEY_BACKSPACE), 1);
   EXPECT_EQ(drain(), "a\bb");
+
+  // Taps of one key quicker than the frames: each press comes with its own
+  // character in a frame down of its own, a frame up between two, and the
+  // text typed after a waiting press waits with it.
+  rt_present_frame();
+  rt_headless_type("c");
+  rt_headless_tap(RT_KEY_BACKSPACE);
+  rt_headless_type("d");
+  rt_headless_tap(RT_KEY_BACKSPACE);
+  rt_headless_type("e");
+  rt_headless_tap(RT_KEY_BACKSPACE);
+  std::vector<std::string> frames;
+  for (int i = 0; i < 6; ++i) {
+    rt_present_frame();
+    frames.push_back(std::to_string(rt_key_down(RT_KEY_BACKSPACE)) + drain());
+  }
+  EXPECT_EQ(frames, (std::vector<std::string>{"1c\bd", "0", "1\be", "0", "1\b", "0"}));
 }
 
 // Presses quicker than the frames (touchpad taps, scripted clicks, short key
 // taps) are never lost: pressed and released between two presentations, a
 // button or key shows held for the whole next frame, then up. A press that
 // some query saw, or that is still held when the frame first looks, shows as
-// it is. Steps: D/U left button down/up, T left tap, R right tap, K Right-
-// arrow tap, W an input wait with a left tap at its first poll, p present;
+// it is. Each press of a key gets a frame down of its own, with a frame up
+// between two. Steps: D/U left button down/up, T left tap, R right tap, K
+// Right-arrow tap, H/L Right arrow held/let go, W an input wait with a left
+// tap at its first poll, p present;
 // queries: q left button (rt_mouse_state, checked against rt_mouse_axis(3)),
 // r right button, k the Right arrow.
 TEST_F(InputTest, TapsShowHeldForOneFrameAndHeldPressesAsTheyAre) {
@@ -166,6 +185,9 @@ TEST_F(InputTest, TapsShowHeldForOneFrameAndHeldPressesAsTheyAre) {
       {"held at the presentation, up after the frame looked", "pDpqUqpq", "100"},
       {"held, released and tapped", "pDqpUTpqpq", "110"},
       {"two taps between the same frames", "pTTpqpq", "10"},
+      {"two key taps between the same frames", "pKKpkpkpkpk", "1010"},
+      {"key taps in following frames", "pKpkKpkpkpk", "1010"},
+      {"key held, let go and held again", "pHpkpkLHpkpkpkLpk", "110110"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,6 +201,8 @@ TEST_F(InputTest, TapsShowHeldForOneFrameAndHeldPressesAsTheyAre) {
         case 'T': rt_headless_button_tap(); break;
         case 'R': rt_headless_button_tap(true); break;
         case 'K': rt_headless_tap(RT_KEY_RIGHT); break;
+        case 'H': rt_headless_key(RT_KEY_RIGHT, true); break;
+        case 'L': rt_headless_key(RT_KEY_RIGHT, false); break;
         case 'W':
           rt_headless_on_dispatch([](int64_t) {
             rt_headless_button_tap();

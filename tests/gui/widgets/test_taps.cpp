@@ -95,19 +95,24 @@ TEST_F(Taps, KeyTapsInATextFieldEachActOnce) {
     }
   }
 
-  // Taps a few frames apart, as quick fingers make them: every one moves.
-  restart();
-  mivu_text_reset_state();
-  Mivu_pushdialog(0, 0, 640, 480);
-  Mivu_text("t", "abcdefgh", 200, 0);
-  Mivu_set("", "FOCUS", "t");
-  rec("t").selstart = rec("t").selend = 0;
-  pass();
-  for (int n = 1; n <= 5; ++n) {
-    rt_headless_tap(RT_KEY_RIGHT);
+  // Five taps a few frames apart, in following frames, or all between the
+  // same two frames, as quick fingers and scripts make them: every one
+  // moves the caret.
+  for (const int gap : {2, 1, 0}) {
+    SCOPED_TRACE("frames between taps: " + std::to_string(gap));
+    restart();
+    mivu_text_reset_state();
+    Mivu_pushdialog(0, 0, 640, 480);
+    Mivu_text("t", "abcdefgh", 200, 0);
+    Mivu_set("", "FOCUS", "t");
+    rec("t").selstart = rec("t").selend = 0;
     pass();
-    pass();
-    EXPECT_EQ(prop("t", "SELEND"), n);
+    for (int n = 1; n <= 5; ++n) {
+      rt_headless_tap(RT_KEY_RIGHT);
+      for (int i = 0; i < gap; ++i) pass();
+    }
+    for (int i = 0; i < 12; ++i) pass();
+    EXPECT_EQ(prop("t", "SELEND"), 5);
   }
 }
 
