@@ -454,8 +454,10 @@ bool bmp_plain(Source& src, const BmpHeader& hd, uint32_t key, RtImage& img) {
 }
 
 // RLE8 and RLE4. Pixels the data skips (deltas, early line or bitmap ends)
-// stay transparent black. Runs past the row's end, moves past the image and
-// data that ends before the last row is done are refused.
+// stay transparent black. A run or absolute block that passes the row's end
+// is cut there (some encoders pad every row to a multiple of four pixels
+// that way); moves past the image, pixels past the last row and data that
+// ends before the last row is done are refused.
 bool bmp_rle(Source& src, const BmpHeader& hd, uint32_t key, RtImage& img) {
   Buffer scratch;
   const uint8_t* data = src.view(hd.data_off, static_cast<std::size_t>(hd.data_size), scratch);
@@ -468,7 +470,9 @@ bool bmp_rle(Source& src, const BmpHeader& hd, uint32_t key, RtImage& img) {
   uint64_t pos = 0;
   int64_t x = 0, y = 0;  // y counts rows from the bottom
   auto put = [&](uint32_t index) {
-    if (y >= hd.h || x >= hd.w || index >= pal.entries) return false;
+    if (y >= hd.h) return false;
+    if (x >= hd.w) return true;  // cut at the row's end
+    if (index >= pal.entries) return false;
     img.at(static_cast<int32_t>(x), static_cast<int32_t>(hd.h - 1 - y)) = pal.px[index];
     ++x;
     return true;

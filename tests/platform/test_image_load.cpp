@@ -335,6 +335,57 @@ TEST_F(ImageLoad, QuestionableBmpsLoadWholeOrNotAtAll) {
                           [](uint32_t p) { return (p >> 24) != 0 && (p >> 24) != 0xFF; }));
 }
 
+// Some encoders end every RLE8 row whose width is not a multiple of four with
+// a run past the row's end (files written by ImageMagick, with the pixels an
+// independent decoder read from them): they load cut at the row's end.
+TEST_F(ImageLoad, Rle8RowsPaddedPastTheirEndLoadCut) {
+  const fs::path dir = kData / ".." / "platform" / "fixtures";
+  for (const std::string name : {"rle8-13x5", "rle8-14x5", "rle8-15x5"}) {
+    const RtImage expected = reference_png(dir / (name + ".png"));
+    ASSERT_FALSE(expected.empty()) << name;
+    EXPECT_EQ(difference(load(dir / (name + ".bmp")), expected), "") << name;
+  }
+}
+
+// Runs and absolute blocks that pass the row's end are cut there; pixels
+// skipped stay transparent black; what leaves the image is refused.
+TEST_F(ImageLoad, RleCutsAtTheRowsEndAndRefusesWhatLeavesTheImage) {
+  constexpr uint32_t R = 0xFF0000FFu, G = 0xFF00FF00u, B = 0xFFFF0000u, W = 0xFFFFFFFFu;
+  struct Case {
+    const char* what;
+    uint32_t compression;  // 1 RLE8, 2 RLE4
+    std::vector<uint8_t> data;
+    std::vector<uint32_t> top_first;  // empty: refused
+  };
+  const Case cases[] = {
+      {"RLE8 run past the row's end", 1, {6, 1, 0, 0, 4, 2, 0, 1}, {B, B, B, B, G, G, G, G}},
+      {"RLE8 absolute block past the row's end",
+       1,
+       {0, 5, 1, 2, 3, 1, 2, 0, 0, 0, 4, 0, 0, 1},
+       {R, R, R, R, G, B, W, G}},
+      {"RLE8 runs after a cut wait for the end of the line",
+       1,
+       {6, 1, 2, 2, 0, 0, 4, 3, 0, 1},
+       {W, W, W, W, G, G, G, G}},
+      {"RLE4 run past the row's end", 2, {6, 0x12, 0, 0, 4, 0x33, 0, 1}, {W, W, W, W, G, B, G, B}},
+      {"RLE4 absolute block past the row's end",
+       2,
+       {0, 6, 0x12, 0x31, 0x23, 0, 0, 1},
+       {0, 0, 0, 0, G, B, W, G}},
+      {"pixels past the last row", 1, {4, 1, 0, 0, 4, 1, 0, 0, 1, 1, 0, 1}, {}},
+      {"a move past the row's end", 1, {0, 2, 5, 0, 0, 1}, {}},
+      {"a move past the last row", 1, {0, 2, 0, 3, 0, 1}, {}},
+      {"data ending before the last row", 1, {4, 1, 0, 0, 4, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> file = rle_bmp(c.compression, c.data);
+    RtImage img(1, 1);
+    EXPECT_EQ(rt_decode_bmp(file.data(), file.size(), 0x8000FF, img), !c.top_first.empty())
+        << c.what;
+    EXPECT_EQ(img.px, c.top_first) << c.what;
+  }
+}
+
 // ---- PNG -------------------------------------------------------------------
 
 // Grey with alpha, by an alpha channel or a tRNS chunk, is refused; every
