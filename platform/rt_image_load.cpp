@@ -723,10 +723,15 @@ struct JpegError {
 void jpeg_quiet_exit(j_common_ptr cinfo) {
   std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
-// Warnings pass in silence, except the end of the data before the image is
-// complete: libjpeg would fill the rest with grey.
+// A warning about the data (corrupt or cut-short entropy data, bytes out of
+// place, a scan that does not fit the frame, an unknown colour transform)
+// refuses the file: libjpeg would go on with invented pixels. Only an
+// unknown JFIF revision, and a progression that repeats or skips a refinement
+// (bounded by the scan guard below), pass.
 void jpeg_quiet_message(j_common_ptr cinfo, int level) {
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) jpeg_quiet_exit(cinfo);
+  if (level >= 0) return;  // trace messages
+  const int code = cinfo->err->msg_code;
+  if (code != JWRN_JFIF_MAJOR && code != JWRN_BOGUS_PROGRESSION) jpeg_quiet_exit(cinfo);
 }
 
 // Working memory libjpeg may take for one image (progressive files keep

@@ -754,6 +754,55 @@ TEST_F(ImageFiles, DamagedFilesNeverBreakTheDecoders) {
   }
 }
 
+// Damaged JPEG data is refused, whatever the file's name, where libjpeg would
+// go on with invented pixels: a scan cut short but followed by the end
+// marker, a frame header that claims more pixels than the data holds, stray
+// bytes between segments.
+TEST_F(ImageFiles, DamagedJpegDataIsRefused) {
+  std::vector<uint8_t> rgb(32 * 32 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 13);
+  ASSERT_TRUE(write_jpeg("whole.jpg", 32, 32, 3, rgb));
+  const std::vector<uint8_t> whole = read_bytes("whole.jpg");
+  const auto scans = jpeg_scans(whole);
+  ASSERT_EQ(scans.size(), 1u);
+  const auto [sos, eoi] = scans[0];
+  ASSERT_EQ(eoi + 2, whole.size());
+  const uint8_t sof0[] = {0xFF, 0xC0};
+  const std::size_t sof = static_cast<std::size_t>(
+      std::search(whole.begin(), whole.end(), sof0, sof0 + 2) - whole.begin());
+  ASSERT_LT(sof + 9, sos);
+
+  std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>((sos + eoi) / 2));
+  cut.insert(cut.end(), {0xFF, 0xD9});
+  std::vector<uint8_t> claims_more = whole;
+  for (const std::size_t at : {sof + 5, sof + 7}) {  // height, width: 8192
+    claims_more[at] = 0x20;
+    claims_more[at + 1] = 0;
+  }
+  std::vector<uint8_t> stray = whole;
+  stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(sof), {0x00, 0x11, 0x22});
+
+  const std::pair<const char*, const std::vector<uint8_t>*> cases[] = {
+      {"whole", &whole},
+      {"scan cut short, end marker after it", &cut},
+      {"frame header claims 8192 x 8192", &claims_more},
+      {"stray bytes between segments", &stray},
+  };
+  for (const auto& [what, bytes] : cases) {
+    write_bytes("picture.png", *bytes);
+    rt_sprite_set(3, RtImage(4, 4, 0xFFFFFFFFu));
+    rt_load_sprite("picture.png", 3);
+    const RtImage* img = rt_sprite_image(3);
+    if (bytes == &whole) {
+      ASSERT_NE(img, nullptr);
+      EXPECT_EQ(img->w, 32);
+      EXPECT_EQ(img->h, 32);
+    } else {
+      EXPECT_EQ(img, nullptr) << what;
+    }
+  }
+}
+
 // Files larger than one read of a decoder (several blocks of BMP rows, bottom
 // up and top down, many pieces of PNG and JPEG data) give the pixels they
 // give from memory; cut short, nothing.
