@@ -4,12 +4,12 @@
 // "Yes" to the status "Finished" on the wall next to the process's CPU time
 // over the same stretch. A conversion that waits for frames shows a wall
 // time far above its CPU time. The input images are made at start: a
-// 2048 x 2048 PNG of one colour and a 4096 x 4096 PNG of noise.
+// 2048 x 2048 PNG of one colour and a 4096 x 4096 PNG of noise, in the
+// benchmarks' own temporary folder.
 //
 // The dialogs before the run go by on the virtual clock, so they cost no
 // waiting; the real clock takes over for the run itself.
 #include <benchmark/benchmark.h>
-#include <png.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_files.h"
 #include "converter.h"
 #include "mivu.h"
 #include "mivu_internal.h"
@@ -32,52 +33,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// ---- inputs ----
-
-bool write_png(const fs::path& path, int32_t side, const std::function<uint32_t()>& pixel) {
-  std::vector<uint8_t> rgb(static_cast<std::size_t>(side) * side * 3);
-  for (std::size_t i = 0; i < rgb.size(); i += 3) {
-    const uint32_t p = pixel();
-    rgb[i] = static_cast<uint8_t>(p);
-    rgb[i + 1] = static_cast<uint8_t>(p >> 8);
-    rgb[i + 2] = static_cast<uint8_t>(p >> 16);
-  }
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(side);
-  png.height = static_cast<png_uint_32>(side);
-  png.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr);
-  png_image_free(&png);
-  return ok != 0;
-}
-
-// A folder of its own with both inputs, made once.
-const fs::path& inputs() {
-  static const fs::path dir = [] {
-    const fs::path d = fs::temp_directory_path() / ("hexquill_bench_conversion_" +
-                                                    std::to_string(::getpid()));
-    fs::create_directories(d);
-    write_png(d / "flat.png", 2048, [] { return 0x3080C0u; });
-    uint32_t x = 1;
-    write_png(d / "noise.png", 4096, [&x] {
-      x = x * 1103515245u + 12345u;
-      return x >> 8;
-    });
-    return d;
-  }();
-  return dir;
-}
-
-// Removes the inputs' folder when the program ends.
-struct RemoveInputs {
-  fs::path dir;
-  ~RemoveInputs() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
 
 // ---- clocks ----
 
@@ -216,11 +171,9 @@ bool convert(const fs::path& image, Measured& m) {
   return ran && finished;
 }
 
-void run_conversion(benchmark::State& state, const char* name) {
-  static const RemoveInputs remove_at_exit{inputs()};
-  const fs::path image = inputs() / name;
+void run_conversion(benchmark::State& state, const fs::path& image) {
   const fs::path home = fs::current_path();
-  fs::current_path(inputs());
+  fs::current_path(image.parent_path());
   double wall = 0, cpu = 0;
   int64_t frames = 0;
   for (auto _ : state) {
@@ -242,8 +195,12 @@ void run_conversion(benchmark::State& state, const char* name) {
   state.counters["frames"] = static_cast<double>(frames) / n;
 }
 
-void BM_ConversionFlat2048(benchmark::State& state) { run_conversion(state, "flat.png"); }
-void BM_ConversionNoise4096(benchmark::State& state) { run_conversion(state, "noise.png"); }
+void BM_ConversionFlat2048(benchmark::State& state) {
+  run_conversion(state, bench_files::flat_png(2048, 2048, 0x3080C0u));
+}
+void BM_ConversionNoise4096(benchmark::State& state) {
+  run_conversion(state, bench_files::noise_png(4096, 4096));
+}
 
 BENCHMARK(BM_ConversionFlat2048)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConversionNoise4096)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

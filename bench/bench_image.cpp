@@ -1,12 +1,15 @@
-// Decoding one mid-size image (512 x 384, a smooth picture with some noise)
-// from memory, as a PNG and as a 24-bit BMP: the cost of each image a
-// conversion loads.
+// Image decoding: a mid-size PNG (512 x 384, a smooth picture with some
+// noise) from memory, and 4096 x 4096 noise files read as a conversion
+// reads them; a slot's pixels into the integer array.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "bench_files.h"
+#include "rt_gfx.h"
 #include "rt_image_load.h"
 
 namespace {
@@ -43,34 +46,6 @@ std::vector<uint8_t> as_png(const std::vector<uint8_t>& rgb) {
   return out;
 }
 
-std::vector<uint8_t> as_bmp(const std::vector<uint8_t>& rgb) {
-  const uint32_t stride = kW * 3;  // already a multiple of 4
-  const uint32_t size = 54 + stride * kH;
-  std::vector<uint8_t> b(size, 0);
-  auto put32 = [&b](std::size_t at, uint32_t v) {
-    for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, kW);
-  put32(22, kH);
-  b[26] = 1;
-  b[28] = 24;
-  for (std::size_t y = 0; y < kH; ++y) {
-    for (std::size_t x = 0; x < kW; ++x) {
-      const uint8_t* s = &rgb[(y * kW + x) * 3];
-      uint8_t* d = &b[54 + (kH - 1 - y) * stride + x * 3];
-      d[0] = s[2];
-      d[1] = s[1];
-      d[2] = s[0];
-    }
-  }
-  return b;
-}
-
 void BM_DecodePng(benchmark::State& state) {
   const std::vector<uint8_t> file = as_png(picture_rgb());
   RtImage img;
@@ -82,15 +57,40 @@ void BM_DecodePng(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePng);
 
-void BM_DecodeBmp(benchmark::State& state) {
-  const std::vector<uint8_t> file = as_bmp(picture_rgb());
-  RtImage img;
+// Whole files as a conversion loads them: a 4096 x 4096 noise image read
+// from a file into fresh pixel memory each time (the image is dropped at the
+// end of every iteration, as the slot is after its block is written).
+constexpr int32_t kBig = 4096;
+
+void decode_file(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
-    if (!rt_decode_bmp(file.data(), file.size(), 0x8000FF, img)) state.SkipWithError("no image");
+    RtImage img;
+    if (!rt_image_load_file(RtStr(path), 0x8000FF, img)) state.SkipWithError("no image");
     benchmark::DoNotOptimize(img.px.data());
   }
-  state.SetItemsProcessed(state.iterations() * kW * kH);
+  state.SetItemsProcessed(state.iterations() * kBig * kBig);
 }
-BENCHMARK(BM_DecodeBmp);
+
+void BM_DecodeBmp(benchmark::State& state) { decode_file(state, bench_files::noise_bmp(kBig, kBig)); }
+BENCHMARK(BM_DecodeBmp)->Unit(benchmark::kMillisecond);
+
+void BM_DecodePngFile(benchmark::State& state) {
+  decode_file(state, bench_files::noise_png(kBig, kBig));
+}
+BENCHMARK(BM_DecodePngFile)->Unit(benchmark::kMillisecond);
+
+// A slot's pixels into a fresh integer array, as the conversion's first
+// image takes them.
+void BM_SpriteToPixels(benchmark::State& state) {
+  rt_sprite_set(0, RtImage(kBig, kBig, 0xFF123456u));
+  for (auto _ : state) {
+    RtArray<int32_t> pixels;
+    if (rt_sprite_to_pixels(pixels, 0) != 1) state.SkipWithError("no pixels");
+    benchmark::DoNotOptimize(pixels.storage().data());
+  }
+  rt_sprite_set(0, RtImage());
+  state.SetItemsProcessed(state.iterations() * kBig * kBig);
+}
+BENCHMARK(BM_SpriteToPixels)->Unit(benchmark::kMillisecond);
 
 }  // namespace

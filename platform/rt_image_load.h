@@ -14,14 +14,16 @@
 inline constexpr int64_t RT_IMAGE_MAX_PIXELS = int64_t{1} << 26;
 
 // Each decoder answers false, leaving out empty, for anything it cannot
-// decode completely. `transparent` is the 0xBBGGRR colour whose pixels load
-// as 0x00000000 (BMP files, and PNG files without alpha).
+// decode completely, damaged data and a lack of memory included.
+// `transparent` is the 0xBBGGRR colour whose pixels load as 0x00000000 (BMP
+// files, and PNG files without alpha).
 bool rt_decode_bmp(const uint8_t* data, std::size_t size, int32_t transparent, RtImage& out);
 bool rt_decode_png(const uint8_t* data, std::size_t size, int32_t transparent, RtImage& out);
 bool rt_decode_jpeg(const uint8_t* data, std::size_t size, RtImage& out);
 
-// Reads the file and tries BMP, then PNG, then JPEG, each by its content
-// (not by the name); false for a missing, unreadable or undecodable file.
+// Tries BMP, then PNG, then JPEG on the file, each by its content (not by
+// the name), reading it in pieces as the decoder asks; false for a missing,
+// unreadable or undecodable file.
 bool rt_image_load_file(const RtStr& path, int32_t transparent, RtImage& out);
 
 // Font 0 from "font.png", else "font.bmp" (relative to the current

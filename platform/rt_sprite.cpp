@@ -126,9 +126,10 @@ int32_t rt_sprite_to_pixels(RtArray<int32_t>& pixels, int32_t slot) {
   if (!img || img->px.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
     return 0;
   }
-  pixels.create(static_cast<int32_t>(img->px.size()));
-  auto& dst = pixels.storage();
-  for (std::size_t i = 0; i < img->px.size(); ++i) dst[i] = static_cast<int32_t>(img->px[i]);
+  // The same bits, signed: one copy, into memory that is not zero-filled
+  // first.
+  const auto* src = reinterpret_cast<const int32_t*>(img->px.data());
+  pixels.storage().assign(src, src + img->px.size());
   return 1;
 }
 

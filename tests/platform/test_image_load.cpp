@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -112,6 +116,68 @@ std::vector<uint8_t> bmp24(int32_t w, int32_t h, const std::vector<uint32_t>& co
       b[at + 2] = static_cast<uint8_t>(c);
     }
   }
+  return b;
+}
+
+void put_be32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A PNG made by hand: IHDR, PLTE when palette_rgb is given, one IDAT of the
+// compressed scanlines (each with its filter byte), cut to idat_keep bytes
+// when that is smaller, and IEND.
+std::vector<uint8_t> png_file(uint32_t w, uint32_t h, uint8_t depth, uint8_t type, bool interlaced,
+                              const std::vector<uint8_t>& palette_rgb,
+                              const std::vector<uint8_t>& scanlines,
+                              std::size_t idat_keep = SIZE_MAX) {
+  std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&b](const char* type_name, const std::vector<uint8_t>& data) {
+    put_be32(b, static_cast<uint32_t>(data.size()));
+    const std::size_t from = b.size();
+    b.insert(b.end(), type_name, type_name + 4);
+    b.insert(b.end(), data.begin(), data.end());
+    put_be32(b, static_cast<uint32_t>(
+                    crc32(0, b.data() + from, static_cast<uInt>(b.size() - from))));
+  };
+  std::vector<uint8_t> ihdr;
+  put_be32(ihdr, w);
+  put_be32(ihdr, h);
+  ihdr.insert(ihdr.end(), {depth, type, 0, 0, static_cast<uint8_t>(interlaced ? 1 : 0)});
+  chunk("IHDR", ihdr);
+  if (!palette_rgb.empty()) chunk("PLTE", palette_rgb);
+  uLongf size = compressBound(static_cast<uLong>(scanlines.size()));
+  std::vector<uint8_t> z(size);
+  compress2(z.data(), &size, scanlines.data(), static_cast<uLong>(scanlines.size()), 9);
+  z.resize(std::min<std::size_t>(size, idat_keep));
+  chunk("IDAT", z);
+  chunk("IEND", {});
+  return b;
+}
+
+// A 4 x 2 RLE BMP (compression 1: RLE8, 2: RLE4) of the pixel data given,
+// with a palette of four colours.
+std::vector<uint8_t> rle_bmp(uint32_t compression, const std::vector<uint8_t>& data) {
+  constexpr std::size_t kHead = 54 + 16;
+  std::vector<uint8_t> b(kHead + data.size(), 0);
+  auto put32 = [&b](std::size_t at, uint32_t v) {
+    for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<uint32_t>(b.size()));
+  put32(10, static_cast<uint32_t>(kHead));
+  put32(14, 40);
+  put32(18, 4);
+  put32(22, 2);
+  b[26] = 1;
+  b[28] = compression == 1 ? 8 : 4;
+  put32(30, compression);
+  put32(34, static_cast<uint32_t>(data.size()));
+  put32(46, 4);
+  // Blue, green, red, 0 per entry: red, green, blue, white.
+  const uint8_t palette[16] = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
+  std::memcpy(&b[54], palette, sizeof palette);
+  std::copy(data.begin(), data.end(), b.begin() + kHead);
   return b;
 }
 
@@ -269,6 +335,57 @@ TEST_F(ImageLoad, QuestionableBmpsLoadWholeOrNotAtAll) {
                           [](uint32_t p) { return (p >> 24) != 0 && (p >> 24) != 0xFF; }));
 }
 
+// Some encoders end every RLE8 row whose width is not a multiple of four with
+// a run past the row's end (files written by ImageMagick, with the pixels an
+// independent decoder read from them): they load cut at the row's end.
+TEST_F(ImageLoad, Rle8RowsPaddedPastTheirEndLoadCut) {
+  const fs::path dir = kData / ".." / "platform" / "fixtures";
+  for (const std::string name : {"rle8-13x5", "rle8-14x5", "rle8-15x5"}) {
+    const RtImage expected = reference_png(dir / (name + ".png"));
+    ASSERT_FALSE(expected.empty()) << name;
+    EXPECT_EQ(difference(load(dir / (name + ".bmp")), expected), "") << name;
+  }
+}
+
+// Runs and absolute blocks that pass the row's end are cut there; pixels
+// skipped stay transparent black; what leaves the image is refused.
+TEST_F(ImageLoad, RleCutsAtTheRowsEndAndRefusesWhatLeavesTheImage) {
+  constexpr uint32_t R = 0xFF0000FFu, G = 0xFF00FF00u, B = 0xFFFF0000u, W = 0xFFFFFFFFu;
+  struct Case {
+    const char* what;
+    uint32_t compression;  // 1 RLE8, 2 RLE4
+    std::vector<uint8_t> data;
+    std::vector<uint32_t> top_first;  // empty: refused
+  };
+  const Case cases[] = {
+      {"RLE8 run past the row's end", 1, {6, 1, 0, 0, 4, 2, 0, 1}, {B, B, B, B, G, G, G, G}},
+      {"RLE8 absolute block past the row's end",
+       1,
+       {0, 5, 1, 2, 3, 1, 2, 0, 0, 0, 4, 0, 0, 1},
+       {R, R, R, R, G, B, W, G}},
+      {"RLE8 runs after a cut wait for the end of the line",
+       1,
+       {6, 1, 2, 2, 0, 0, 4, 3, 0, 1},
+       {W, W, W, W, G, G, G, G}},
+      {"RLE4 run past the row's end", 2, {6, 0x12, 0, 0, 4, 0x33, 0, 1}, {W, W, W, W, G, B, G, B}},
+      {"RLE4 absolute block past the row's end",
+       2,
+       {0, 6, 0x12, 0x31, 0x23, 0, 0, 1},
+       {0, 0, 0, 0, G, B, W, G}},
+      {"pixels past the last row", 1, {4, 1, 0, 0, 4, 1, 0, 0, 1, 1, 0, 1}, {}},
+      {"a move past the row's end", 1, {0, 2, 5, 0, 0, 1}, {}},
+      {"a move past the last row", 1, {0, 2, 0, 3, 0, 1}, {}},
+      {"data ending before the last row", 1, {4, 1, 0, 0, 4, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> file = rle_bmp(c.compression, c.data);
+    RtImage img(1, 1);
+    EXPECT_EQ(rt_decode_bmp(file.data(), file.size(), 0x8000FF, img), !c.top_first.empty())
+        << c.what;
+    EXPECT_EQ(img.px, c.top_first) << c.what;
+  }
+}
+
 // ---- PNG -------------------------------------------------------------------
 
 // Grey with alpha, by an alpha channel or a tRNS chunk, is refused; every
@@ -341,6 +458,39 @@ TEST_F(ImageLoad, PngSpotChecks) {
   EXPECT_EQ(difference(load(kData / "pngsuite/f04n2c08.png"),
                        reference_png(kData / "pngsuite/f04n2c08.png")),
             "");
+}
+
+// A palette index past the palette refuses the file, as in BMP, at any bit
+// depth, interlaced or not; indexes within it give its colours.
+TEST_F(ImageLoad, PngPaletteIndexPastThePaletteIsRefused) {
+  constexpr uint32_t R = 0xFF0000FFu, G = 0xFF00FF00u, B = 0xFFFF0000u;
+  const std::vector<uint8_t> red_green_blue = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
+  struct Case {
+    const char* what;
+    uint32_t w;
+    uint8_t depth;
+    bool interlaced;
+    std::size_t entries;
+    std::vector<uint8_t> scanlines;
+    std::vector<uint32_t> pixels;  // empty: refused
+  };
+  // A 3 x 1 interlaced image holds x 0, then x 2, then x 1, each its own row.
+  const Case cases[] = {
+      {"8-bit, indexes within", 3, 8, false, 3, {0, 0, 1, 2}, {R, G, B}},
+      {"8-bit, index 2 of 2", 3, 8, false, 2, {0, 0, 1, 2}, {}},
+      {"2-bit, indexes within", 4, 2, false, 3, {0, 0x18}, {R, G, B, R}},
+      {"2-bit, index 3 of 3", 4, 2, false, 3, {0, 0x1B}, {}},
+      {"interlaced, indexes within", 3, 8, true, 3, {0, 0, 0, 2, 0, 1}, {R, G, B}},
+      {"interlaced, index 2 of 2", 3, 8, true, 2, {0, 0, 0, 2, 0, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> palette(
+        red_green_blue.begin(), red_green_blue.begin() + static_cast<std::ptrdiff_t>(3 * c.entries));
+    const std::vector<uint8_t> file = png_file(c.w, 1, c.depth, 3, c.interlaced, palette, c.scanlines);
+    RtImage img(1, 1);
+    EXPECT_EQ(rt_decode_png(file.data(), file.size(), 0x8000FF, img), !c.pixels.empty()) << c.what;
+    EXPECT_EQ(img.px, c.pixels) << c.what;
+  }
 }
 
 TEST_F(ImageLoad, CorruptPngsAreRefused) {
@@ -601,6 +751,200 @@ TEST_F(ImageFiles, DamagedFilesNeverBreakTheDecoders) {
       }
       decode(bytes);
     }
+  }
+}
+
+// Damaged JPEG data is refused, whatever the file's name, where libjpeg would
+// go on with invented pixels: a scan cut short but followed by the end
+// marker, a frame header that claims more pixels than the data holds, stray
+// bytes between segments.
+TEST_F(ImageFiles, DamagedJpegDataIsRefused) {
+  std::vector<uint8_t> rgb(32 * 32 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 13);
+  ASSERT_TRUE(write_jpeg("whole.jpg", 32, 32, 3, rgb));
+  const std::vector<uint8_t> whole = read_bytes("whole.jpg");
+  const auto scans = jpeg_scans(whole);
+  ASSERT_EQ(scans.size(), 1u);
+  const auto [sos, eoi] = scans[0];
+  ASSERT_EQ(eoi + 2, whole.size());
+  const uint8_t sof0[] = {0xFF, 0xC0};
+  const std::size_t sof = static_cast<std::size_t>(
+      std::search(whole.begin(), whole.end(), sof0, sof0 + 2) - whole.begin());
+  ASSERT_LT(sof + 9, sos);
+
+  std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>((sos + eoi) / 2));
+  cut.insert(cut.end(), {0xFF, 0xD9});
+  std::vector<uint8_t> claims_more = whole;
+  for (const std::size_t at : {sof + 5, sof + 7}) {  // height, width: 8192
+    claims_more[at] = 0x20;
+    claims_more[at + 1] = 0;
+  }
+  std::vector<uint8_t> stray = whole;
+  stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(sof), {0x00, 0x11, 0x22});
+
+  const std::pair<const char*, const std::vector<uint8_t>*> cases[] = {
+      {"whole", &whole},
+      {"scan cut short, end marker after it", &cut},
+      {"frame header claims 8192 x 8192", &claims_more},
+      {"stray bytes between segments", &stray},
+  };
+  for (const auto& [what, bytes] : cases) {
+    write_bytes("picture.png", *bytes);
+    rt_sprite_set(3, RtImage(4, 4, 0xFFFFFFFFu));
+    rt_load_sprite("picture.png", 3);
+    const RtImage* img = rt_sprite_image(3);
+    if (bytes == &whole) {
+      ASSERT_NE(img, nullptr);
+      EXPECT_EQ(img->w, 32);
+      EXPECT_EQ(img->h, 32);
+    } else {
+      EXPECT_EQ(img, nullptr) << what;
+    }
+  }
+}
+
+// Files larger than one read of a decoder (several blocks of BMP rows, bottom
+// up and top down, many pieces of PNG and JPEG data) give the pixels they
+// give from memory; cut short, nothing.
+TEST_F(ImageFiles, LargeFilesReadInPiecesDecodeAsFromMemory) {
+  uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  constexpr int32_t w = 200, h = 700;  // 600-byte rows: two blocks
+  std::vector<uint32_t> colours(static_cast<std::size_t>(w * h));
+  for (uint32_t& c : colours) c = next() & 0xFFFFFF;
+  colours[5] = 0x8000FF;  // keyed in both row orders
+  std::vector<uint32_t> expected;
+  for (const uint32_t c : colours) expected.push_back(c == 0x8000FF ? 0 : c | 0xFF000000u);
+
+  const std::vector<uint8_t> bottom_up = bmp24(w, h, colours);
+  std::vector<uint8_t> top_down(bottom_up.begin(), bottom_up.begin() + 54);
+  for (int32_t y = h - 1; y >= 0; --y) {
+    const auto row = bottom_up.begin() + 54 + y * w * 3;
+    top_down.insert(top_down.end(), row, row + w * 3);
+  }
+  const uint32_t negative = static_cast<uint32_t>(-h);
+  for (std::size_t i = 0; i < 4; ++i) top_down[22 + i] = static_cast<uint8_t>(negative >> (8 * i));
+
+  std::vector<uint8_t> noise(300 * 300 * 3);
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(next());
+  ASSERT_TRUE(write_png("noise.png", 300, 300, PNG_FORMAT_RGB, noise));
+  ASSERT_TRUE(write_jpeg("noise.jpg", 300, 300, 3, noise));
+
+  const std::pair<std::string, std::vector<uint8_t>> files[] = {
+      {"bottom-up.bmp", bottom_up},
+      {"top-down.bmp", top_down},
+      {"noise.png", read_bytes("noise.png")},
+      {"noise.jpg", read_bytes("noise.jpg")},
+  };
+  auto from_memory = [](const std::vector<uint8_t>& b) {
+    RtImage img;
+    if (!rt_decode_bmp(b.data(), b.size(), 0x8000FF, img) &&
+        !rt_decode_png(b.data(), b.size(), 0x8000FF, img)) {
+      rt_decode_jpeg(b.data(), b.size(), img);
+    }
+    return img;
+  };
+  for (const auto& [name, bytes] : files) {
+    ASSERT_GT(bytes.size(), std::size_t{64} << 10) << name;
+    write_bytes(name, bytes);
+    const RtImage img = load(name);
+    ASSERT_FALSE(img.empty()) << name;
+    EXPECT_EQ(difference(img, from_memory(bytes)), "") << name;
+    if (name.ends_with(".bmp")) {
+      EXPECT_EQ(img.px, expected) << name;
+    }
+    for (const std::size_t keep : {bytes.size() / 2, bytes.size() * 3 / 4}) {
+      const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+      write_bytes("cut-" + name, cut);
+      EXPECT_TRUE(load("cut-" + name).empty()) << name << " cut to " << keep;
+      EXPECT_TRUE(from_memory(cut).empty()) << name << " cut to " << keep;
+    }
+  }
+}
+
+// ---- memory running out ------------------------------------------------------
+
+// Memory running out while decoding refuses the file and never ends the
+// program. Each case runs in a child process (this test program again, the
+// case named in its environment, allocations allowed to fail) whose address
+// space is capped that many MiB above what it holds when the case starts.
+const char* const kMemoryCase = "HEXQUILL_IMAGE_MEMORY_CASE";
+
+uint64_t address_space_bytes() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// Exit status: 0 refused, 1 loaded, 2 the cap could not be set.
+int run_memory_case(const std::string& spec) {
+  const std::size_t colon = spec.find(':');
+  const std::string file = spec.substr(0, colon);
+  const uint64_t room_mib = std::stoull(spec.substr(colon + 1));
+  std::vector<uint8_t> bytes;
+  if (file == "png-wide") {
+    // 2^26 x 1 RGB, its data cut after the first bytes: libpng's own row
+    // buffers take 384 MiB, the image 256 MiB.
+    bytes = png_file(1u << 26, 1, 8, 2, false, {}, std::vector<uint8_t>(4096, 0), 16);
+  } else {
+    // 8192 x 8192 RLE8 of nothing but its end: 256 MiB of transparent pixels.
+    bytes = rle_bmp(1, {0, 1});
+    for (const std::size_t at : {18, 22}) {
+      bytes[at] = 0;
+      bytes[at + 1] = 0x20;
+    }
+  }
+  if (room_mib > 0) {
+    rlimit lim{};
+    if (getrlimit(RLIMIT_AS, &lim) != 0) return 2;
+    lim.rlim_cur = address_space_bytes() + (room_mib << 20);
+    if (lim.rlim_cur > lim.rlim_max || setrlimit(RLIMIT_AS, &lim) != 0) return 2;
+  }
+  RtImage img;
+  const bool ok = file == "png-wide" ? rt_decode_png(bytes.data(), bytes.size(), 0x8000FF, img)
+                                     : rt_decode_bmp(bytes.data(), bytes.size(), 0x8000FF, img);
+  return ok && img.w > 0 ? 1 : 0;
+}
+
+TEST(ImageMemory, RunningOutRefusesTheFileNeverEndsTheProgram) {
+  if (const char* spec = std::getenv(kMemoryCase)) _exit(run_memory_case(spec));
+  struct Case {
+    const char* spec;  // file:room in MiB, 0 for no cap
+    int status;
+  };
+  std::vector<Case> cases = {
+      {"png-wide:64", 0},  // libpng finds no room for its rows
+      {"rle-huge:0", 1},   // with room it loads
+  };
+#ifndef __SANITIZE_ADDRESS__
+  // The sanitizer ends the program where an allocation of the program's own
+  // fails, whatever it is told: these run in the plain builds only.
+  cases.push_back({"png-wide:640", 0});  // libpng's rows fit, the image does not
+  cases.push_back({"rle-huge:64", 0});
+#endif
+  for (const Case& c : cases) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv(kMemoryCase, c.spec, 1);
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS",
+             (std::string(asan ? asan : "") + ":allocator_may_return_null=1").c_str(), 1);
+      std::freopen("/dev/null", "w", stdout);
+      execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=ImageMemory.*",
+            static_cast<char*>(nullptr));
+      _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << c.spec << ": ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.spec;
   }
 }
 
