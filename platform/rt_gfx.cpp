@@ -425,10 +425,6 @@ inline uint32_t shade(const Vertex& v0, const Vertex& v1, const Vertex& v2, doub
 // A shade worked out once for many pixels: not yet, sure, or not sure (then
 // every pixel works out its own).
 enum : uint8_t { kShadeUnknown, kShadeSure, kShadeUnsure };
-// Per column of the frame: the shade of a triangle whose colour changes only
-// from column to column, worked out at the first pixel met in that column.
-std::vector<uint32_t> g_column_shade;
-std::vector<uint8_t> g_column_state;
 
 void raster_triangle(const Vertex& a, const Vertex& b0, const Vertex& c0) {
   const Vertex* v0 = &a;
@@ -456,18 +452,14 @@ void raster_triangle(const Vertex& a, const Vertex& b0, const Vertex& c0) {
   const int64_t down[3] = {(v2->x - v1->x) * kSub, (v0->x - v2->x) * kSub, (v1->x - v0->x) * kSub};
   const double inv_area = 1.0 / static_cast<double>(area);
 
-  // A shaded box's triangles keep one colour along every row (shading top to
-  // bottom) or every column (left to right); exactly, in integers.
+  // Whether the colour stays the same along every row (and, if along every
+  // column too, over the whole triangle); exactly, in integers.
   bool along_rows = true, along_columns = true;
   for (int k = 0; k < 3; ++k) {
     const int64_t c[3] = {static_cast<int64_t>(v0->c[k]), static_cast<int64_t>(v1->c[k]),
                           static_cast<int64_t>(v2->c[k])};
     along_rows = along_rows && c[0] * step[0] + c[1] * step[1] + c[2] * step[2] == 0;
     along_columns = along_columns && c[0] * down[0] + c[1] * down[1] + c[2] * down[2] == 0;
-  }
-  const bool by_column = along_columns && !along_rows;
-  if (by_column) {
-    std::fill(g_column_state.begin() + px0, g_column_state.begin() + px1 + 1, kShadeUnknown);
   }
   // One colour for the whole triangle: worked out once.
   uint8_t flat_state = kShadeUnknown;
@@ -526,23 +518,113 @@ void raster_triangle(const Vertex& a, const Vertex& b0, const Vertex& c0) {
           continue;
         }
       }
-      for (int64_t t = lo; t <= hi; ++t, e[0] += step[0], e[1] += step[1], e[2] += step[2]) {
-        uint32_t colour;
-        const std::size_t col = static_cast<std::size_t>(px0 + t);
-        if (by_column && g_column_state[col] == kShadeSure) {
-          colour = g_column_shade[col];
-        } else if (by_column && g_column_state[col] == kShadeUnknown) {
-          bool sure = true;
-          colour = shade(*v0, *v1, *v2, inv_area, e[0], e[1], e[2], &sure);
-          g_column_shade[col] = colour;
-          g_column_state[col] = sure ? kShadeSure : kShadeUnsure;
+      for (int64_t t = lo; t <= hi; ++t, e[0] += step[0], e[1] += step[1], e[2] += step[2])
+        put<B>(line[t], shade(*v0, *v1, *v2, inv_area, e[0], e[1], e[2]));
+    }
+  });
+}
+
+// Shades of a strip of rungs, one per row or per column of the frame.
+std::vector<uint32_t> g_rung_shade;
+
+// Pixels p whose centres p * kSub + kSub / 2 lie in [lo, hi).
+inline int64_t first_centre(int64_t lo) { return ceil_div(lo - kSub / 2, kSub); }
+
+// A strip of rungs: vertex pairs (v[2i], v[2i + 1]), each pair on one row
+// (or each on one column) in one colour, all from the same end to the same
+// other end, going one way down (or across) the screen: an axis-aligned box
+// shaded from rung to rung, as the toolkit's shaded boxes are sent. Between
+// two rungs the strip's two triangles weigh the same two colours by the
+// same distance, so each row (column) of the box has one exact shade; the
+// box is drawn by rows with it, covering the pixels the triangles cover.
+// False, with nothing drawn, for any other batch, or when a shade is not
+// sure (the triangles then draw it).
+bool draw_rung_strip(const std::vector<Vertex>& v) {
+  const std::size_t n = v.size();
+  if (n < 4 || n % 2 != 0) return false;
+  const bool rows = v[0].y == v[1].y;  // rungs along rows: shading from row to row
+  auto along = [rows](const Vertex& p) { return rows ? p.y : p.x; };
+  auto across = [rows](const Vertex& p) { return rows ? p.x : p.y; };
+  const int64_t end_a = across(v[0]), end_b = across(v[1]);
+  if (end_a == end_b) return false;
+  int64_t way = 0;
+  for (std::size_t i = 0; i < n; i += 2) {
+    const Vertex &p = v[i], &q = v[i + 1];
+    if (along(p) != along(q) || across(p) != end_a || across(q) != end_b) return false;
+    if (p.c[0] != q.c[0] || p.c[1] != q.c[1] || p.c[2] != q.c[2]) return false;
+    if (i == 0) continue;
+    const int64_t d = along(p) - along(v[i - 2]);
+    if ((d > 0 && way < 0) || (d < 0 && way > 0)) return false;
+    if (d != 0) way = d;
+  }
+  if (way == 0) return false;
+
+  // The pixels across the box, and the rows (columns) along it.
+  const int64_t a0 = std::max(rows ? g_vp.x0 : g_vp.y0, first_centre(std::min(end_a, end_b)));
+  const int64_t a1 = std::min(rows ? g_vp.x1 : g_vp.y1, first_centre(std::max(end_a, end_b)));
+  const int64_t l0 = std::max(rows ? g_vp.y0 : g_vp.x0,
+                              first_centre(std::min(along(v[0]), along(v[n - 2]))));
+  const int64_t l1 = std::min(rows ? g_vp.y1 : g_vp.x1,
+                              first_centre(std::max(along(v[0]), along(v[n - 2]))));
+  if (a0 >= a1 || l0 >= l1) return true;
+
+  // Each row (column) takes the shade of the pair of rungs whose span holds
+  // its centre, worked out here with an error as small as the triangles'.
+  // Going down (across) the screen meets the spans in order, first to last
+  // or last to first.
+  std::size_t i = way > 0 ? 0 : n - 4;
+  std::size_t flat_span = n;  // the span of one colour whose shade is known
+  for (int64_t l = l0; l < l1; ++l) {
+    const int64_t c = l * kSub + kSub / 2;
+    auto holds = [&](std::size_t k) {
+      const int64_t p = along(v[k]), q = along(v[k + 2]);
+      return std::min(p, q) <= c && c < std::max(p, q);
+    };
+    while (!holds(i)) i = way > 0 ? i + 2 : i - 2;
+    const Vertex &p = v[i], &q = v[i + 2];
+    // Between two rungs of one colour the shade is the same for every row.
+    const bool flat = p.c[0] == q.c[0] && p.c[1] == q.c[1] && p.c[2] == q.c[2];
+    if (flat && l > l0 && i == flat_span) {
+      g_rung_shade[static_cast<std::size_t>(l)] = g_rung_shade[static_cast<std::size_t>(l - 1)];
+      continue;
+    }
+    flat_span = flat ? i : n;
+    const double t =
+        static_cast<double>(c - along(p)) / static_cast<double>(along(q) - along(p));
+    uint32_t colour = kOpaqueBlack;
+    for (int k = 0; k < 3; ++k) {
+      const double x = p.c[k] + (q.c[k] - p.c[k]) * t + kRound;
+      if (channel_byte(x - kShadeSlack) != channel_byte(x + kShadeSlack)) return false;
+      colour |= channel_byte(x) << (8 * k);
+    }
+    g_rung_shade[static_cast<std::size_t>(l)] = colour;
+  }
+
+  with_blend([&](auto mode) {
+    constexpr Blend B = decltype(mode)::value;
+    if (rows) {
+      for (int64_t y = l0; y < l1; ++y) {
+        const uint32_t colour = g_rung_shade[static_cast<std::size_t>(y)];
+        uint32_t* line = row(y);
+        if constexpr (B == Blend::Opaque) {
+          std::fill(line + a0, line + a1, colour);
         } else {
-          colour = shade(*v0, *v1, *v2, inv_area, e[0], e[1], e[2]);
+          for (int64_t x = a0; x < a1; ++x) put<B>(line[x], colour);
         }
-        put<B>(line[t], colour);
+      }
+      return;
+    }
+    const uint32_t* shades = g_rung_shade.data();
+    for (int64_t y = a0; y < a1; ++y) {
+      uint32_t* line = row(y);
+      if constexpr (B == Blend::Opaque) {
+        std::copy(shades + l0, shades + l1, line + l0);
+      } else {
+        for (int64_t x = l0; x < l1; ++x) put<B>(line[x], shades[x]);
       }
     }
   });
+  return true;
 }
 
 }  // namespace
@@ -631,7 +713,7 @@ void rt_poly_end() {
   const std::size_t n = g_batch.size();
   if (g_batch_mode == RT_POLY_FAN) {
     for (std::size_t i = 1; i + 1 < n; ++i) raster_triangle(g_batch[0], g_batch[i], g_batch[i + 1]);
-  } else if (g_batch_mode == RT_POLY_STRIP) {
+  } else if (g_batch_mode == RT_POLY_STRIP && !draw_rung_strip(g_batch)) {
     for (std::size_t i = 0; i + 2 < n; ++i)
       raster_triangle(g_batch[i], g_batch[i + 1], g_batch[i + 2]);
   }
@@ -738,8 +820,7 @@ void rt_frame_reset() {
 void rt_gfx_reset() {
   const RtProjectSettings& s = rt_project_settings();
   g_frame = RtImage(s.screen_width, s.screen_height, kOpaqueBlack);
-  g_column_shade.assign(static_cast<std::size_t>(g_frame.w), 0);
-  g_column_state.assign(static_cast<std::size_t>(g_frame.w), kShadeUnknown);
+  g_rung_shade.assign(static_cast<std::size_t>(std::max(g_frame.w, g_frame.h)), 0);
   rt_frame_reset();
   rt_sprite_reset();
   rt_font_builtin();

@@ -466,7 +466,7 @@ uint64_t scene(uint64_t seed, int32_t w, int32_t h, int32_t cell_w, int steps) {
       rt_set_alpha_mode(dice.in(0, 5) == 0 ? -dice.real(0, 1.2) : m);
     }
     if (dice.in(0, 150) == 0) rt_set_transparent_colour(dice.in(0, 1) ? 0x8000FF : dice.colour());
-    switch (dice.in(0, 9)) {
+    switch (dice.in(0, 10)) {
       case 0:
         rt_draw_rect(dice.in(-10, w), dice.in(-10, h), dice.in(-40, 60), dice.in(-40, 60),
                      dice.colour());
@@ -514,6 +514,24 @@ uint64_t scene(uint64_t seed, int32_t w, int32_t h, int32_t cell_w, int steps) {
         batch(RT_POLY_FAN, {{x, y, c}, {x + dx, y, c}, {x + dx, y + dy, c}, {x, y + dy, c}});
         break;
       }
+      case 10: {  // a strip of rungs in any direction, also through pixel centres
+        const bool rows = dice.in(0, 1) == 0;
+        auto place = [&](double lo, double hi) {
+          const int32_t k = dice.in(0, 2);
+          const double at = dice.in(static_cast<int32_t>(lo), static_cast<int32_t>(hi));
+          return k == 0 ? at : k == 1 ? at + 0.5 : dice.real(lo, hi);
+        };
+        const double a = place(-20, w + 20), b = place(-20, w + 20);
+        double at = place(-20, h), step = place(-30, 30);
+        rt_poly_begin(-1, RT_POLY_STRIP);
+        for (int n = dice.in(2, 5); n > 0; --n, at += dice.in(0, 3) == 0 ? 0 : step) {
+          const int32_t c = dice.colour();
+          rt_poly_vertex(rows ? a : at, rows ? at : a, 0, 0, c);
+          rt_poly_vertex(rows ? b : at, rows ? at : b, 0, 0, c);
+        }
+        rt_poly_end();
+        break;
+      }
     }
     chain = (chain ^ frame_hash()) * 1099511628211ull + 7;
   }
@@ -529,10 +547,10 @@ TEST_F(GfxTest, PrimitiveScenesKeepTheirPixels) {
     int steps;
     uint64_t want;
   } cases[] = {
-      {1, 97, 61, 7, 1500, 18146733859154481812ull},
-      {2, 97, 61, 8, 1500, 12503565163091922778ull},
-      {3, 160, 90, 66, 800, 4672611136389597672ull},  // cells too wide for row masks
-      {4, 13, 7, 5, 1500, 11370385723560474178ull},
+      {1, 97, 61, 7, 1500, 11182823804165695251ull},
+      {2, 97, 61, 8, 1500, 17094593355104890339ull},
+      {3, 160, 90, 66, 800, 16766590286327174014ull},  // cells too wide for row masks
+      {4, 13, 7, 5, 1500, 16855191839707724091ull},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(scene(c.seed, c.w, c.h, c.cell_w, c.steps), c.want)
