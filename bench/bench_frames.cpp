@@ -1,9 +1,10 @@
 // One frame of each window the user meets most: the main window with 20
 // files listed, the text input dialog and the file dialog (20 files in the
 // folder). The program runs under the headless backend until its window has
-// settled; then each iteration draws one frame as the frame cycle does:
-// a cleared frame and one Mvshow(0). Presenting is left out (it belongs to
-// the window backend). Per-frame time is the benchmark's time per iteration.
+// settled; then each iteration draws one frame as the window's own loop does:
+// a cleared frame and its Mvshow call (the main window shows the whole stack,
+// the two dialogs only themselves). Presenting is left out (it belongs to the
+// window backend). Per-frame time is the benchmark's time per iteration.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -31,10 +32,11 @@ RtStr file_name(int i) {
 }
 
 // Starts the runtime and the toolkit afresh, runs `program` (which loops on
-// frames until the window closes) and times frames once it has settled.
-// `at_start` runs at the first dispatch, inside the program's loop.
-void time_frames(benchmark::State& state, const std::function<void()>& program,
-                 const std::function<void()>& at_start = {}) {
+// frames until the window closes) and times frames drawn by
+// Mvshow(only_show_current) once it has settled. `at_start` runs at the first
+// dispatch, inside the program's loop.
+void time_frames(benchmark::State& state, int32_t only_show_current,
+                 const std::function<void()>& program, const std::function<void()>& at_start = {}) {
   rt_headless_start();
   mivu_stack.clear();
   mivu_show_reset_state();
@@ -45,7 +47,7 @@ void time_frames(benchmark::State& state, const std::function<void()>& program,
     if (frames < kSettleFrames) return;
     for (auto _ : state) {
       rt_frame_reset();
-      Mvshow(0);
+      Mvshow(only_show_current);
       benchmark::DoNotOptimize(rt_frame().px.data());
     }
     rt_headless_close_window();
@@ -60,7 +62,7 @@ void time_frames(benchmark::State& state, const std::function<void()>& program,
 
 void BM_FrameMainWindow20Files(benchmark::State& state) {
   time_frames(
-      state, [] { mainProgram(); },
+      state, 0, [] { mainProgram(); },
       [] {
         RtStr list;
         for (int i = 1; i <= kFiles; ++i) list += RtStr("|/home/user/pictures/") + file_name(i);
@@ -70,7 +72,7 @@ void BM_FrameMainWindow20Files(benchmark::State& state) {
 BENCHMARK(BM_FrameMainWindow20Files)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameInputDialog(benchmark::State& state) {
-  time_frames(state, [] { Mivu_input_Str("Hexquill", 0); });
+  time_frames(state, 1, [] { Mivu_input_Str("Hexquill", 0); });
 }
 BENCHMARK(BM_FrameInputDialog)->Unit(benchmark::kMicrosecond);
 
@@ -82,7 +84,7 @@ void BM_FrameFileDialog(benchmark::State& state) {
   for (int i = 1; i <= kFiles; ++i) std::ofstream(dir / file_name(i).bytes()) << "x";
   const std::filesystem::path old = std::filesystem::current_path();
   std::filesystem::current_path(dir);
-  time_frames(state, [] { Mivu_filedialog_Str(1, "*.*"); });
+  time_frames(state, 1, [] { Mivu_filedialog_Str(1, "*.*"); });
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
 }
