@@ -3,9 +3,17 @@
 #include "rt_gfx.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "rt_gfx_internal.h"
 #include "rt_internal.h"
@@ -66,28 +74,280 @@ inline uint32_t add_channel(uint32_t s, uint32_t d, double a) {
   return v >= 255.0 ? 255u : static_cast<uint32_t>(v);
 }
 
-// Writes source pixel s (with its own alpha) onto frame pixel d by the
-// alpha mode. The frame itself stays opaque.
-inline void put(uint32_t& d, uint32_t s) {
-  const uint32_t sa = s >> 24;
-  if (sa == 0) return;
-  double a;
-  if (g_blend == Blend::Opaque) {
-    if (sa == 255) {
-      d = s;
-      return;
-    }
-    a = sa / 255.0;
-  } else {
-    a = g_opacity * (sa / 255.0);
-  }
+// Source pixel s onto frame pixel d at opacity a, channel by channel; the
+// frame itself stays opaque.
+template <Blend B>
+inline uint32_t blend_exact(uint32_t d, uint32_t s, double a) {
   uint32_t out = kOpaqueBlack;
   for (int shift = 0; shift < 24; shift += 8) {
     const uint32_t sc = (s >> shift) & 0xFFu;
     const uint32_t dc = (d >> shift) & 0xFFu;
-    out |= (g_blend == Blend::Add ? add_channel(sc, dc, a) : mix_channel(sc, dc, a)) << shift;
+    out |= (B == Blend::Add ? add_channel(sc, dc, a) : mix_channel(sc, dc, a)) << shift;
   }
-  d = out;
+  return out;
+}
+
+// Writes source pixel s (with its own alpha) onto frame pixel d by alpha
+// mode B.
+template <Blend B>
+inline void put(uint32_t& d, uint32_t s) {
+  const uint32_t sa = s >> 24;
+  if (sa == 0) return;
+  if constexpr (B == Blend::Opaque) {
+    if (sa == 255) {
+      d = s;
+      return;
+    }
+    d = blend_exact<Blend::Mix>(d, s, sa / 255.0);
+  } else {
+    d = blend_exact<B>(d, s, g_opacity * (sa / 255.0));
+  }
+}
+
+// Calls f with the alpha mode as a compile-time constant, so that loops over
+// pixels are made once per mode instead of testing it at every pixel.
+template <class F>
+void with_blend(F&& f) {
+  switch (g_blend) {
+    case Blend::Opaque:
+      f(std::integral_constant<Blend, Blend::Opaque>{});
+      return;
+    case Blend::Mix:
+      f(std::integral_constant<Blend, Blend::Mix>{});
+      return;
+    case Blend::Add:
+      f(std::integral_constant<Blend, Blend::Add>{});
+      return;
+  }
+}
+
+// ---- fills of one colour ----
+
+// What one opaque source colour does to every frame pixel in one alpha mode,
+// as integer arithmetic on packed pixels. A plan is only made of arithmetic
+// that gives, for each of the 256 values of every channel, exactly the byte
+// of the blend above; where none is found it keeps to that blend.
+struct FillPlan {
+  enum class Kind : uint8_t {
+    Store,    // the source replaces the pixel
+    Average,  // (d + s + 1) / 2: half opacity
+    Scale,    // (d * w + b) >> shift
+    Add,      // d + k, saturating
+    Exact,    // blend_exact
+  };
+  uint32_t src = 0;
+  Blend blend = Blend::Opaque;
+  double opacity = 1.0;
+  Kind kind = Kind::Store;
+  uint32_t shift = 8;
+  std::array<uint32_t, 3> w{}, b{};
+  uint32_t add = 0;  // k per channel as bytes, alpha byte 255
+};
+
+FillPlan store_plan(uint32_t src) {
+  FillPlan p;
+  p.src = src;
+  return p;
+}
+
+// Scales of 2^8 suit 16-bit lanes; up to 2^16 the weights still fit them.
+constexpr uint32_t kMinShift = 8, kMaxShift = 16;
+
+// Finds w and b with (d * w + b) >> shift == want[d] for every d, if any.
+bool fit_scale(const uint8_t (&want)[256], double keep, uint32_t shift, uint32_t& w, uint32_t& b) {
+  const int64_t one = int64_t{1} << shift;
+  const auto w0 = static_cast<int64_t>(keep * static_cast<double>(one));
+  for (int64_t cw = std::max<int64_t>(0, w0 - 1); cw <= std::min<int64_t>(0xFFFF, w0 + 2); ++cw) {
+    int64_t lo = 0, hi = INT64_MAX;
+    for (int64_t d = 0; d < 256; ++d) {
+      lo = std::max(lo, want[d] * one - d * cw);
+      hi = std::min(hi, (want[d] + 1) * one - 1 - d * cw);
+    }
+    if (lo <= hi) {
+      w = static_cast<uint32_t>(cw);
+      b = static_cast<uint32_t>(lo);
+      return true;
+    }
+  }
+  return false;
+}
+
+FillPlan make_plan(uint32_t src, Blend blend, double opacity) {
+  FillPlan p = store_plan(src);
+  p.blend = blend;
+  p.opacity = opacity;
+  if (blend == Blend::Opaque) return p;
+  uint8_t want[3][256];
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t s = (src >> (8 * c)) & 0xFFu;
+    for (uint32_t d = 0; d < 256; ++d) {
+      want[c][d] = static_cast<uint8_t>(blend == Blend::Mix ? mix_channel(s, d, opacity)
+                                                            : add_channel(s, d, opacity));
+    }
+  }
+  auto fits = [&](auto formula) {
+    for (uint32_t c = 0; c < 3; ++c)
+      for (uint32_t d = 0; d < 256; ++d)
+        if (want[c][d] != formula(c, d)) return false;
+    return true;
+  };
+  if (blend == Blend::Add) {
+    p.add = kOpaqueBlack;
+    for (int c = 0; c < 3; ++c) p.add |= uint32_t{want[c][0]} << (8 * c);
+    p.kind = fits([&](uint32_t c, uint32_t d) {
+      return std::min(255u, d + ((p.add >> (8 * c)) & 0xFFu));
+    })
+                 ? FillPlan::Kind::Add
+                 : FillPlan::Kind::Exact;
+    return p;
+  }
+  if (fits([&](uint32_t c, uint32_t d) { return (d + ((src >> (8 * c)) & 0xFFu) + 1) >> 1; })) {
+    p.kind = FillPlan::Kind::Average;
+    return p;
+  }
+  for (uint32_t shift = kMinShift; shift <= kMaxShift; ++shift) {
+    bool all = true;
+    for (int c = 0; c < 3 && all; ++c)
+      all = fit_scale(want[c], 1.0 - opacity, shift, p.w[c], p.b[c]);
+    if (all) {
+      p.kind = FillPlan::Kind::Scale;
+      p.shift = shift;
+      return p;
+    }
+  }
+  p.kind = FillPlan::Kind::Exact;
+  return p;
+}
+
+// The few colours drawn blended in a frame (the dim, faded text, tooltips)
+// keep their plans.
+std::array<FillPlan, 8> g_plans;
+std::size_t g_plans_made = 0;
+
+FillPlan g_store;  // opaque drawing needs no fitting
+
+// The plan of an opaque source pixel in the current alpha mode, good until
+// the next call.
+const FillPlan& plan_for(uint32_t src) {
+  if (g_blend == Blend::Opaque) {
+    g_store = store_plan(src);
+    return g_store;
+  }
+  const std::size_t n = std::min(g_plans_made, g_plans.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const FillPlan& p = g_plans[i];
+    if (p.src == src && p.blend == g_blend && p.opacity == g_opacity) return p;
+  }
+  FillPlan& p = g_plans[g_plans_made++ % g_plans.size()];
+  p = make_plan(src, g_blend, g_opacity);
+  return p;
+}
+
+inline uint32_t apply(const FillPlan& p, uint32_t d) {
+  switch (p.kind) {
+    case FillPlan::Kind::Store:
+      return p.src;
+    case FillPlan::Kind::Average:
+      // Per byte: (d | s) - ((d ^ s) >> 1) rounds the mean up.
+      return ((d | p.src) - (((d ^ p.src) >> 1) & 0x7F7F7F7Fu)) | kOpaqueBlack;
+    case FillPlan::Kind::Scale: {
+      uint32_t out = kOpaqueBlack;
+      for (uint32_t c = 0; c < 3; ++c)
+        out |= ((((d >> (8 * c)) & 0xFFu) * p.w[c] + p.b[c]) >> p.shift) << (8 * c);
+      return out;
+    }
+    case FillPlan::Kind::Add: {
+      uint32_t out = kOpaqueBlack;
+      for (uint32_t c = 0; c < 3; ++c)
+        out |= std::min(255u, ((d >> (8 * c)) & 0xFFu) + ((p.add >> (8 * c)) & 0xFFu)) << (8 * c);
+      return out;
+    }
+    case FillPlan::Kind::Exact:
+      break;
+  }
+  return p.blend == Blend::Add ? blend_exact<Blend::Add>(d, p.src, p.opacity)
+                               : blend_exact<Blend::Mix>(d, p.src, p.opacity);
+}
+
+#if defined(__SSE2__)
+// Calls f with the plan's arithmetic on four pixels at once; false, without
+// calling f, for a plan that has none.
+template <class F>
+bool with_simd_op(const FillPlan& p, F&& f) {
+  auto lane16 = [](uint32_t v) { return static_cast<short>(static_cast<uint16_t>(v)); };
+  const __m128i zero = _mm_setzero_si128();
+  switch (p.kind) {
+    case FillPlan::Kind::Store: {
+      const __m128i s = _mm_set1_epi32(static_cast<int>(p.src));
+      f([s](__m128i) { return s; });
+      return true;
+    }
+    case FillPlan::Kind::Average: {
+      const __m128i s = _mm_set1_epi32(static_cast<int>(p.src | kOpaqueBlack));
+      f([s](__m128i x) { return _mm_avg_epu8(x, s); });
+      return true;
+    }
+    case FillPlan::Kind::Add: {
+      const __m128i k = _mm_set1_epi32(static_cast<int>(p.add));
+      f([k](__m128i x) { return _mm_adds_epu8(x, k); });
+      return true;
+    }
+    case FillPlan::Kind::Scale: {
+      const __m128i w = _mm_set_epi16(0, lane16(p.w[2]), lane16(p.w[1]), lane16(p.w[0]), 0,
+                                      lane16(p.w[2]), lane16(p.w[1]), lane16(p.w[0]));
+      if (p.shift == 8) {
+        // d * w + b stays below 2^16 (the plan was fitted so).
+        const __m128i b =
+            _mm_set_epi16(lane16(0xFF00), lane16(p.b[2]), lane16(p.b[1]), lane16(p.b[0]),
+                          lane16(0xFF00), lane16(p.b[2]), lane16(p.b[1]), lane16(p.b[0]));
+        f([=](__m128i x) {
+          const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), w);
+          const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), w);
+          return _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(lo, b), 8),
+                                  _mm_srli_epi16(_mm_add_epi16(hi, b), 8));
+        });
+        return true;
+      }
+      const __m128i b = _mm_set_epi32(static_cast<int>(0xFFu << p.shift), static_cast<int>(p.b[2]),
+                                      static_cast<int>(p.b[1]), static_cast<int>(p.b[0]));
+      const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(p.shift));
+      // Two pixels in 16-bit lanes: 32-bit products from their low and high
+      // halves.
+      auto two = [=](__m128i h) {
+        const __m128i pl = _mm_mullo_epi16(h, w), ph = _mm_mulhi_epu16(h, w);
+        const __m128i a = _mm_srl_epi32(_mm_add_epi32(_mm_unpacklo_epi16(pl, ph), b), shift);
+        const __m128i c = _mm_srl_epi32(_mm_add_epi32(_mm_unpackhi_epi16(pl, ph), b), shift);
+        return _mm_packs_epi32(a, c);
+      };
+      f([=](__m128i x) {
+        return _mm_packus_epi16(two(_mm_unpacklo_epi8(x, zero)), two(_mm_unpackhi_epi8(x, zero)));
+      });
+      return true;
+    }
+    case FillPlan::Kind::Exact:
+      break;
+  }
+  return false;
+}
+
+inline __m128i load4(const uint32_t* q) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+}
+inline void store4(uint32_t* q, __m128i x) { _mm_storeu_si128(reinterpret_cast<__m128i*>(q), x); }
+#endif
+
+void fill_span(uint32_t* q, int64_t n, const FillPlan& p) {
+  if (p.kind == FillPlan::Kind::Store) {
+    std::fill(q, q + n, p.src);
+    return;
+  }
+  int64_t i = 0;
+#if defined(__SSE2__)
+  with_simd_op(p, [&](auto op) {
+    for (; i + 4 <= n; i += 4) store4(q + i, op(load4(q + i)));
+  });
+#endif
+  for (; i < n; ++i) q[i] = apply(p, q[i]);
 }
 
 uint32_t* row(int64_t y) {
@@ -134,6 +394,38 @@ inline int64_t edge_bias(const Vertex& a, const Vertex& b) {
   return (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
 }
 
+int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
+
+// The shade of the pixel whose edge values are e0, e1, e2: the vertex
+// colours weighted by e / area, each channel rounded and clamped. With
+// `sure` it also tells whether every value within kShadeSlack of each
+// channel's gives the same byte: pixels whose exact weighted sums are equal
+// differ in their computed ones by far less (a few 1e-13), so one sure pixel
+// stands for all of them.
+constexpr double kShadeSlack = 1e-11;
+
+inline uint32_t channel_byte(double v) {
+  return v <= 0 ? 0u : v >= 255.0 ? 255u : static_cast<uint32_t>(v);
+}
+
+inline uint32_t shade(const Vertex& v0, const Vertex& v1, const Vertex& v2, double inv_area,
+                      int64_t e0, int64_t e1, int64_t e2, bool* sure = nullptr) {
+  const double w0 = static_cast<double>(e0) * inv_area, w1 = static_cast<double>(e1) * inv_area,
+               w2 = static_cast<double>(e2) * inv_area;
+  uint32_t colour = kOpaqueBlack;
+  for (int k = 0; k < 3; ++k) {
+    const double v = w0 * v0.c[k] + w1 * v1.c[k] + w2 * v2.c[k] + kRound;
+    const uint32_t ch = channel_byte(v);
+    if (sure && channel_byte(v - kShadeSlack) != channel_byte(v + kShadeSlack)) *sure = false;
+    colour |= ch << (8 * k);
+  }
+  return colour;
+}
+
+// A shade worked out once for many pixels: not yet, sure, or not sure (then
+// every pixel works out its own).
+enum : uint8_t { kShadeUnknown, kShadeSure, kShadeUnsure };
+
 void raster_triangle(const Vertex& a, const Vertex& b0, const Vertex& c0) {
   const Vertex* v0 = &a;
   const Vertex* v1 = &b0;
@@ -153,30 +445,186 @@ void raster_triangle(const Vertex& a, const Vertex& b0, const Vertex& c0) {
   const int64_t py1 = std::min(g_vp.y1 - 1, floor_div(max_y - kSub / 2, kSub));
   if (px0 > px1 || py0 > py1) return;
 
-  const int64_t bias0 = edge_bias(*v1, *v2), bias1 = edge_bias(*v2, *v0),
-                bias2 = edge_bias(*v0, *v1);
-  // Steps of the edge functions per pixel to the right.
-  const int64_t step0 = -(v2->y - v1->y) * kSub, step1 = -(v0->y - v2->y) * kSub,
-                step2 = -(v1->y - v0->y) * kSub;
+  const int64_t bias[3] = {edge_bias(*v1, *v2), edge_bias(*v2, *v0), edge_bias(*v0, *v1)};
+  // Steps of the edge functions per pixel to the right and per row down.
+  const int64_t step[3] = {-(v2->y - v1->y) * kSub, -(v0->y - v2->y) * kSub,
+                           -(v1->y - v0->y) * kSub};
+  const int64_t down[3] = {(v2->x - v1->x) * kSub, (v0->x - v2->x) * kSub, (v1->x - v0->x) * kSub};
   const double inv_area = 1.0 / static_cast<double>(area);
-  for (int64_t py = py0; py <= py1; ++py) {
-    const int64_t cy = py * kSub + kSub / 2;
-    const int64_t cx = px0 * kSub + kSub / 2;
-    int64_t e0 = edge(*v1, *v2, cx, cy), e1 = edge(*v2, *v0, cx, cy), e2 = edge(*v0, *v1, cx, cy);
-    uint32_t* line = row(py);
-    for (int64_t px = px0; px <= px1; ++px, e0 += step0, e1 += step1, e2 += step2) {
-      if (e0 < bias0 || e1 < bias1 || e2 < bias2) continue;
-      const double w0 = static_cast<double>(e0) * inv_area, w1 = static_cast<double>(e1) * inv_area,
-                   w2 = static_cast<double>(e2) * inv_area;
-      uint32_t colour = kOpaqueBlack;
-      for (int k = 0; k < 3; ++k) {
-        const double v = w0 * v0->c[k] + w1 * v1->c[k] + w2 * v2->c[k] + kRound;
-        const uint32_t ch = v <= 0 ? 0u : v >= 255.0 ? 255u : static_cast<uint32_t>(v);
-        colour |= ch << (8 * k);
-      }
-      put(line[px], colour);
-    }
+
+  // Whether the colour stays the same along every row (and, if along every
+  // column too, over the whole triangle); exactly, in integers.
+  bool along_rows = true, along_columns = true;
+  for (int k = 0; k < 3; ++k) {
+    const int64_t c[3] = {static_cast<int64_t>(v0->c[k]), static_cast<int64_t>(v1->c[k]),
+                          static_cast<int64_t>(v2->c[k])};
+    along_rows = along_rows && c[0] * step[0] + c[1] * step[1] + c[2] * step[2] == 0;
+    along_columns = along_columns && c[0] * down[0] + c[1] * down[1] + c[2] * down[2] == 0;
   }
+  // One colour for the whole triangle: worked out once.
+  uint8_t flat_state = kShadeUnknown;
+  uint32_t flat_colour = 0;
+
+  // The covered pixels of a row are px0 + lo .. px0 + hi, where e >= bias
+  // for all three edges. A vertical edge bounds every row alike.
+  int64_t lo0 = 0, hi0 = px1 - px0;
+  const int64_t cx = px0 * kSub + kSub / 2, cy = py0 * kSub + kSub / 2;
+  int64_t e_row[3] = {edge(*v1, *v2, cx, cy), edge(*v2, *v0, cx, cy), edge(*v0, *v1, cx, cy)};
+  auto bound = [&](int k, int64_t e, int64_t& lo, int64_t& hi) {
+    if (step[k] > 0) {
+      lo = std::max(lo, ceil_div(bias[k] - e, step[k]));
+    } else if (step[k] < 0) {
+      hi = std::min(hi, floor_div(e - bias[k], -step[k]));
+    } else if (e < bias[k]) {
+      hi = -1;
+    }
+  };
+  bool per_row[3];
+  for (int k = 0; k < 3; ++k) {
+    per_row[k] = down[k] != 0 || step[k] == 0;
+    if (!per_row[k]) bound(k, e_row[k], lo0, hi0);
+  }
+  if (lo0 > hi0) return;
+
+  with_blend([&](auto mode) {
+    constexpr Blend B = decltype(mode)::value;
+    for (int64_t py = py0; py <= py1;
+         ++py, e_row[0] += down[0], e_row[1] += down[1], e_row[2] += down[2]) {
+      int64_t lo = lo0, hi = hi0;
+      for (int k = 0; k < 3 && lo <= hi; ++k)
+        if (per_row[k]) bound(k, e_row[k], lo, hi);
+      if (lo > hi) continue;
+      int64_t e[3] = {e_row[0] + step[0] * lo, e_row[1] + step[1] * lo, e_row[2] + step[2] * lo};
+      uint32_t* line = row(py) + px0;
+
+      if (along_rows) {
+        bool sure = true;
+        uint32_t colour;
+        if (flat_state == kShadeSure) {
+          colour = flat_colour;
+        } else {
+          colour = shade(*v0, *v1, *v2, inv_area, e[0], e[1], e[2], &sure);
+          if (along_columns && flat_state == kShadeUnknown) {
+            flat_colour = colour;
+            flat_state = sure ? kShadeSure : kShadeUnsure;
+          }
+        }
+        if (sure) {
+          if constexpr (B == Blend::Opaque) {
+            std::fill(line + lo, line + hi + 1, colour);
+          } else {
+            for (int64_t t = lo; t <= hi; ++t) put<B>(line[t], colour);
+          }
+          continue;
+        }
+      }
+      for (int64_t t = lo; t <= hi; ++t, e[0] += step[0], e[1] += step[1], e[2] += step[2])
+        put<B>(line[t], shade(*v0, *v1, *v2, inv_area, e[0], e[1], e[2]));
+    }
+  });
+}
+
+// Shades of a strip of rungs, one per row or per column of the frame.
+std::vector<uint32_t> g_rung_shade;
+
+// Pixels p whose centres p * kSub + kSub / 2 lie in [lo, hi).
+inline int64_t first_centre(int64_t lo) { return ceil_div(lo - kSub / 2, kSub); }
+
+// A strip of rungs: vertex pairs (v[2i], v[2i + 1]), each pair on one row
+// (or each on one column) in one colour, all from the same end to the same
+// other end, going one way down (or across) the screen: an axis-aligned box
+// shaded from rung to rung, as the toolkit's shaded boxes are sent. Between
+// two rungs the strip's two triangles weigh the same two colours by the
+// same distance, so each row (column) of the box has one exact shade; the
+// box is drawn by rows with it, covering the pixels the triangles cover.
+// False, with nothing drawn, for any other batch, or when a shade is not
+// sure (the triangles then draw it).
+bool draw_rung_strip(const std::vector<Vertex>& v) {
+  const std::size_t n = v.size();
+  if (n < 4 || n % 2 != 0) return false;
+  const bool rows = v[0].y == v[1].y;  // rungs along rows: shading from row to row
+  auto along = [rows](const Vertex& p) { return rows ? p.y : p.x; };
+  auto across = [rows](const Vertex& p) { return rows ? p.x : p.y; };
+  const int64_t end_a = across(v[0]), end_b = across(v[1]);
+  if (end_a == end_b) return false;
+  int64_t way = 0;
+  for (std::size_t i = 0; i < n; i += 2) {
+    const Vertex &p = v[i], &q = v[i + 1];
+    if (along(p) != along(q) || across(p) != end_a || across(q) != end_b) return false;
+    if (p.c[0] != q.c[0] || p.c[1] != q.c[1] || p.c[2] != q.c[2]) return false;
+    if (i == 0) continue;
+    const int64_t d = along(p) - along(v[i - 2]);
+    if ((d > 0 && way < 0) || (d < 0 && way > 0)) return false;
+    if (d != 0) way = d;
+  }
+  if (way == 0) return false;
+
+  // The pixels across the box, and the rows (columns) along it.
+  const int64_t a0 = std::max(rows ? g_vp.x0 : g_vp.y0, first_centre(std::min(end_a, end_b)));
+  const int64_t a1 = std::min(rows ? g_vp.x1 : g_vp.y1, first_centre(std::max(end_a, end_b)));
+  const int64_t l0 = std::max(rows ? g_vp.y0 : g_vp.x0,
+                              first_centre(std::min(along(v[0]), along(v[n - 2]))));
+  const int64_t l1 = std::min(rows ? g_vp.y1 : g_vp.x1,
+                              first_centre(std::max(along(v[0]), along(v[n - 2]))));
+  if (a0 >= a1 || l0 >= l1) return true;
+
+  // Each row (column) takes the shade of the pair of rungs whose span holds
+  // its centre, worked out here with an error as small as the triangles'.
+  // Going down (across) the screen meets the spans in order, first to last
+  // or last to first.
+  std::size_t i = way > 0 ? 0 : n - 4;
+  std::size_t flat_span = n;  // the span of one colour whose shade is known
+  for (int64_t l = l0; l < l1; ++l) {
+    const int64_t c = l * kSub + kSub / 2;
+    auto holds = [&](std::size_t k) {
+      const int64_t p = along(v[k]), q = along(v[k + 2]);
+      return std::min(p, q) <= c && c < std::max(p, q);
+    };
+    while (!holds(i)) i = way > 0 ? i + 2 : i - 2;
+    const Vertex &p = v[i], &q = v[i + 2];
+    // Between two rungs of one colour the shade is the same for every row.
+    const bool flat = p.c[0] == q.c[0] && p.c[1] == q.c[1] && p.c[2] == q.c[2];
+    if (flat && l > l0 && i == flat_span) {
+      g_rung_shade[static_cast<std::size_t>(l)] = g_rung_shade[static_cast<std::size_t>(l - 1)];
+      continue;
+    }
+    flat_span = flat ? i : n;
+    const double t =
+        static_cast<double>(c - along(p)) / static_cast<double>(along(q) - along(p));
+    uint32_t colour = kOpaqueBlack;
+    for (int k = 0; k < 3; ++k) {
+      const double x = p.c[k] + (q.c[k] - p.c[k]) * t + kRound;
+      if (channel_byte(x - kShadeSlack) != channel_byte(x + kShadeSlack)) return false;
+      colour |= channel_byte(x) << (8 * k);
+    }
+    g_rung_shade[static_cast<std::size_t>(l)] = colour;
+  }
+
+  with_blend([&](auto mode) {
+    constexpr Blend B = decltype(mode)::value;
+    if (rows) {
+      for (int64_t y = l0; y < l1; ++y) {
+        const uint32_t colour = g_rung_shade[static_cast<std::size_t>(y)];
+        uint32_t* line = row(y);
+        if constexpr (B == Blend::Opaque) {
+          std::fill(line + a0, line + a1, colour);
+        } else {
+          for (int64_t x = a0; x < a1; ++x) put<B>(line[x], colour);
+        }
+      }
+      return;
+    }
+    const uint32_t* shades = g_rung_shade.data();
+    for (int64_t y = a0; y < a1; ++y) {
+      uint32_t* line = row(y);
+      if constexpr (B == Blend::Opaque) {
+        std::copy(shades + l0, shades + l1, line + l0);
+      } else {
+        for (int64_t x = l0; x < l1; ++x) put<B>(line[x], shades[x]);
+      }
+    }
+  });
+  return true;
 }
 
 }  // namespace
@@ -228,37 +676,12 @@ void rt_draw_rect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour) {
   if (ww == 0 || hh == 0) return;
   Placed box;
   if (!place(x0, y0, ww, hh, box)) return;
-  const int64_t ax = box.ax, bx = box.bx, ay = box.ay, by = box.by;
   const uint32_t px = rt_pixel_from_colour(colour);
   // The transparent colour is written as it is, never blended, so that a
   // later grab finds exactly that colour.
   const bool plain = g_blend == Blend::Opaque || rt_colour_of_pixel(px) == rt_transparent_colour();
-  if (plain) {
-    for (int64_t yy = ay; yy < by; ++yy) std::fill(row(yy) + ax, row(yy) + bx, px);
-    return;
-  }
-  // One colour at one opacity: every channel value of the frame maps to a
-  // fixed result, so large rectangles (a dimmed screen) look it up.
-  if ((bx - ax) * (by - ay) < 1024) {
-    for (int64_t yy = ay; yy < by; ++yy)
-      for (int64_t xx = ax; xx < bx; ++xx) put(row(yy)[xx], px);
-    return;
-  }
-  uint32_t lut[3][256];
-  for (int k = 0; k < 3; ++k) {
-    for (uint32_t d = 0; d < 256; ++d) {
-      uint32_t p = kOpaqueBlack | (d << (8 * k));
-      put(p, px);
-      lut[k][d] = p & (0xFFu << (8 * k));
-    }
-  }
-  for (int64_t yy = ay; yy < by; ++yy) {
-    uint32_t* line = row(yy);
-    for (int64_t xx = ax; xx < bx; ++xx) {
-      const uint32_t d = line[xx];
-      line[xx] = kOpaqueBlack | lut[0][d & 0xFFu] | lut[1][(d >> 8) & 0xFFu] | lut[2][(d >> 16) & 0xFFu];
-    }
-  }
+  const FillPlan plan = plain ? store_plan(px) : plan_for(px);
+  for (int64_t yy = box.ay; yy < box.by; ++yy) fill_span(row(yy) + box.ax, box.bx - box.ax, plan);
 }
 
 // ---- triangle batches ----
@@ -290,7 +713,7 @@ void rt_poly_end() {
   const std::size_t n = g_batch.size();
   if (g_batch_mode == RT_POLY_FAN) {
     for (std::size_t i = 1; i + 1 < n; ++i) raster_triangle(g_batch[0], g_batch[i], g_batch[i + 1]);
-  } else if (g_batch_mode == RT_POLY_STRIP) {
+  } else if (g_batch_mode == RT_POLY_STRIP && !draw_rung_strip(g_batch)) {
     for (std::size_t i = 0; i + 2 < n; ++i)
       raster_triangle(g_batch[i], g_batch[i + 1], g_batch[i + 2]);
   }
@@ -310,29 +733,74 @@ void rt_gfx_blit(const RtImage& src, int32_t sx, int32_t sy, int32_t w, int32_t 
                  int64_t y) {
   Placed box;
   if (!place(x, y, w, h, box)) return;
-  const int64_t x0 = box.x0, y0 = box.y0, ax = box.ax, bx = box.bx, ay = box.ay, by = box.by;
-  for (int64_t yy = ay; yy < by; ++yy) {
-    uint32_t* line = row(yy);
-    const uint32_t* from = src.px.data() +
-                           static_cast<std::size_t>(sy + (yy - y0)) * static_cast<std::size_t>(src.w) +
-                           static_cast<std::size_t>(sx + (ax - x0));
-    for (int64_t xx = ax; xx < bx; ++xx) put(line[xx], *from++);
-  }
+  with_blend([&](auto mode) {
+    constexpr Blend B = decltype(mode)::value;
+    for (int64_t yy = box.ay; yy < box.by; ++yy) {
+      uint32_t* line = row(yy);
+      const uint32_t* from =
+          src.px.data() +
+          static_cast<std::size_t>(sy + (yy - box.y0)) * static_cast<std::size_t>(src.w) +
+          static_cast<std::size_t>(sx + (box.ax - box.x0));
+      for (int64_t xx = box.ax; xx < box.bx; ++xx) put<B>(line[xx], *from++);
+    }
+  });
 }
 
 void rt_gfx_blit_scaled(const RtImage& src, int64_t x, int64_t y, int32_t w, int32_t h) {
   if (w <= 0 || h <= 0 || src.empty()) return;
   Placed box;
   if (!place(x, y, w, h, box)) return;
-  const int64_t x0 = box.x0, y0 = box.y0, ax = box.ax, bx = box.bx, ay = box.ay, by = box.by;
-  for (int64_t yy = ay; yy < by; ++yy) {
-    // The centre of target row i samples source row (i + 0.5) * src.h / h.
-    const int64_t sy = ((yy - y0) * 2 + 1) * src.h / (int64_t{h} * 2);
-    uint32_t* line = row(yy);
-    const uint32_t* from = src.px.data() + static_cast<std::size_t>(sy) * static_cast<std::size_t>(src.w);
-    for (int64_t xx = ax; xx < bx; ++xx) {
-      const int64_t sx = ((xx - x0) * 2 + 1) * src.w / (int64_t{w} * 2);
-      put(line[xx], from[sx]);
+  with_blend([&](auto mode) {
+    constexpr Blend B = decltype(mode)::value;
+    for (int64_t yy = box.ay; yy < box.by; ++yy) {
+      // The centre of target row i samples source row (i + 0.5) * src.h / h.
+      const int64_t sy = ((yy - box.y0) * 2 + 1) * src.h / (int64_t{h} * 2);
+      uint32_t* line = row(yy);
+      const uint32_t* from =
+          src.px.data() + static_cast<std::size_t>(sy) * static_cast<std::size_t>(src.w);
+      for (int64_t xx = box.ax; xx < box.bx; ++xx) {
+        const int64_t sx = ((xx - box.x0) * 2 + 1) * src.w / (int64_t{w} * 2);
+        put<B>(line[xx], from[sx]);
+      }
+    }
+  });
+}
+
+void rt_gfx_mask_blit(const uint64_t* rows, int32_t w, int32_t h, uint32_t colour, int64_t x,
+                      int64_t y) {
+  Placed box;
+  if (!place(x, y, w, h, box)) return;
+  const FillPlan& plan = plan_for(colour);
+  const int64_t skip = box.ax - box.x0;  // below w <= 64
+  const int64_t n = box.bx - box.ax;
+  // Bit i stands for line[i]; groups of four columns go at once where the
+  // plan allows, the rest pixel by pixel.
+  int64_t done = 0;
+#if defined(__SSE2__)
+  with_simd_op(plan, [&](auto op) {
+    done = n & ~int64_t{3};
+    const __m128i lane_bit = _mm_set_epi32(8, 4, 2, 1);
+    for (int64_t yy = box.ay; yy < box.by; ++yy) {
+      uint32_t* line = row(yy) + box.ax;
+      const uint64_t bits = rows[yy - box.y0] >> skip;
+      for (int64_t i = 0; i < done; i += 4) {
+        const int nibble = static_cast<int>((bits >> i) & 0xFu);
+        if (nibble == 0) continue;
+        const __m128i old = load4(line + i);
+        const __m128i set =
+            _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(nibble), lane_bit), lane_bit);
+        store4(line + i, _mm_or_si128(_mm_and_si128(set, op(old)), _mm_andnot_si128(set, old)));
+      }
+    }
+  });
+#endif
+  if (done == n) return;
+  const uint64_t rest = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+  for (int64_t yy = box.ay; yy < box.by; ++yy) {
+    uint32_t* line = row(yy) + box.ax;
+    for (uint64_t m = ((rows[yy - box.y0] >> skip) & rest) >> done << done; m != 0; m &= m - 1) {
+      const int i = std::countr_zero(m);
+      line[i] = apply(plan, line[i]);
     }
   }
 }
@@ -352,6 +820,7 @@ void rt_frame_reset() {
 void rt_gfx_reset() {
   const RtProjectSettings& s = rt_project_settings();
   g_frame = RtImage(s.screen_width, s.screen_height, kOpaqueBlack);
+  g_rung_shade.assign(static_cast<std::size_t>(std::max(g_frame.w, g_frame.h)), 0);
   rt_frame_reset();
   rt_sprite_reset();
   rt_font_builtin();

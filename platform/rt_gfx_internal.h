@@ -20,6 +20,12 @@ void rt_gfx_blit(const RtImage& src, int32_t sx, int32_t sy, int32_t w, int32_t 
 // rt_gfx_blit; w or h <= 0 draws nothing.
 void rt_gfx_blit_scaled(const RtImage& src, int64_t x, int64_t y, int32_t w, int32_t h);
 
+// Draws a one-colour image of w x h pixels (w <= 64) given as one bit mask
+// per row (bit i is column i), its set pixels in colour, an opaque pixel;
+// otherwise as rt_gfx_blit.
+void rt_gfx_mask_blit(const uint64_t* rows, int32_t w, int32_t h, uint32_t colour, int64_t x,
+                      int64_t y);
+
 // Part of rt_gfx_reset kept in the sprite source (the font's part is
 // rt_font_builtin).
 void rt_sprite_reset();

@@ -1,9 +1,13 @@
-// Framebuffer drawing: rectangles, viewport, alpha modes, triangle batches.
+// Framebuffer drawing: rectangles, viewport, alpha modes, triangle batches;
+// blending exact to the byte for every pair of channel values, and scenes of
+// every primitive that keep their pixels.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 #include "rt_gfx.h"
 #include "rt_internal.h"
@@ -22,6 +26,8 @@ class GfxTest : public ::testing::Test {
     rt_apply_project_settings(RtProjectSettings{});
     rt_gfx_reset();
   }
+  // Some tests draw on other screens, with a font of their own.
+  void TearDown() override { SetUp(); }
 };
 
 struct Box {
@@ -150,6 +156,78 @@ TEST_F(GfxTest, AlphaModes) {
     EXPECT_EQ(at(89, 89), px(c.want));
     EXPECT_EQ(at(0, 0), px(c.dst));
     EXPECT_EQ(at(90, 90), px(c.dst));
+  }
+}
+
+// The blend every alpha mode is held to, per channel: d + (s - d) x a (or
+// d + s x a, at most 255, when additive), rounded half up, with the hair
+// above one half that makes 255 x 0.7 = 178.5 round up.
+uint32_t blended(uint32_t s, uint32_t d, double mode) {
+  const double a = std::min(1.0, std::fabs(mode));
+  const double dd = d, ss = s;
+  if (mode < 0) return static_cast<uint32_t>(dd + (ss - dd) * a + (0.5 + 1e-9));
+  const double v = dd + ss * a + (0.5 + 1e-9);
+  return v >= 255.0 ? 255u : static_cast<uint32_t>(v);
+}
+
+// Row y of a 256 x 256 block blends source colour source(y) over the frame
+// colour below(x): each channel meets every pair of byte values.
+int32_t source(int32_t y) { return y | (255 - y) << 8 | (y ^ 0xA5) << 16; }
+int32_t below(int32_t x) { return (x ^ 0x33) | x << 8 | (255 - x) << 16; }
+
+::testing::AssertionResult block_is_blended(double mode, const char* how) {
+  for (int32_t y = 0; y < 256; ++y) {
+    for (int32_t x = 0; x < 256; ++x) {
+      const uint32_t s = px(source(y)), d = px(below(x));
+      uint32_t want = kBlack;
+      for (int shift = 0; shift < 24; shift += 8)
+        want |= blended((s >> shift) & 0xFFu, (d >> shift) & 0xFFu, mode) << shift;
+      if (at(x, y) != want) {
+        return ::testing::AssertionFailure()
+               << how << ", mode " << mode << ": source " << std::hex << s << " over " << d
+               << " gives " << at(x, y) << ", want " << want;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Opacities the toolkit uses (-0.5 dims and makes bold, -0.7 fades labels
+// and tooltips, -0.8 faded captions) and others the modes allow.
+TEST_F(GfxTest, BlendsGiveTheExactByteForEveryPairOfValues) {
+  RtImage back(256, 256);
+  for (int32_t y = 0; y < 256; ++y)
+    for (int32_t x = 0; x < 256; ++x) back.at(x, y) = px(below(x));
+  rt_sprite_set(1, back);
+  // One glyph per source colour, 64 x 1 pixels of it.
+  RtImage grid(16 * 64, 16);
+  for (int32_t c = 0; c < 256; ++c)
+    for (int32_t i = 0; i < 64; ++i) grid.at((c % 16) * 64 + i, c / 16) = px(source(c));
+  ASSERT_TRUE(rt_font_from_grid(grid));
+
+  for (double mode : {-0.5, -0.7, -0.8, -0.25, -1.0 / 3, -0.3, -0.9, -0.999, -0.001, -0.123,
+                      -1.0, -3.0, 0.5,  0.7,   0.8,      1.0,  7.0,  0.001,  0.123,  0.999}) {
+    auto start = [&] {
+      rt_frame_reset();
+      rt_draw_sprite(1, 0, 0);
+      rt_set_alpha_mode(mode);
+    };
+    start();
+    for (int32_t y = 0; y < 256; ++y) rt_draw_rect(0, y, 256, 1, source(y));
+    EXPECT_TRUE(block_is_blended(mode, "long rows"));
+
+    start();
+    for (int32_t y = 0; y < 256; ++y)
+      for (int32_t x = 0; x < 256; x += 3) rt_draw_rect(x, y, 3, 1, source(y));
+    EXPECT_TRUE(block_is_blended(mode, "short rows"));
+
+    // Text: whole glyph rows and, cut by the viewport, a glyph row's end.
+    start();
+    rt_set_viewport(0, 0, 255, 256);
+    for (int32_t y = 0; y < 256; ++y) rt_print(RtStr(std::string(4, static_cast<char>(y))), 0, y);
+    rt_set_viewport(255, 0, 1, 256);
+    for (int32_t y = 0; y < 256; ++y) rt_print(RtStr(std::string(1, static_cast<char>(y))), -1, y);
+    EXPECT_TRUE(block_is_blended(mode, "glyphs"));
   }
 }
 
@@ -303,6 +381,181 @@ TEST_F(GfxTest, BatchesThatDrawNothingOrGoFarOff) {
 
   batch(RT_POLY_FAN, {{-1e12, -1e12, 0x00FF00}, {1e12, -1e12, 0x00FF00}, {0, 1e15, 0x00FF00}});
   EXPECT_TRUE(frame_holds(Box{0, 0, 640, 480}, 0x00FF00));
+}
+
+// ---- scenes of every primitive ----
+
+// A small generator of its own, so that scenes are the same everywhere.
+struct Dice {
+  uint64_t state;
+  uint32_t next() {
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return static_cast<uint32_t>((state * 0x2545F4914F6CDD1Dull) >> 32);
+  }
+  int32_t in(int32_t lo, int32_t hi) {  // lo .. hi
+    return lo + static_cast<int32_t>(next() % static_cast<uint32_t>(hi - lo + 1));
+  }
+  double real(double lo, double hi) { return lo + (hi - lo) * (next() / 4294967296.0); }
+  int32_t colour() {
+    const int32_t k = in(0, 7);
+    return k == 0   ? 0
+           : k == 1 ? 0xFFFFFF
+           : k == 2 ? 0x8000FF
+                    : static_cast<int32_t>(next() & 0xFFFFFF);
+  }
+  uint32_t pixel() {  // any alpha, often none or full
+    const uint32_t k = next() % 4;
+    const uint32_t alpha = k == 0 ? 0 : k == 1 ? 255 : next() >> 24;
+    return (next() & 0xFFFFFF) | alpha << 24;
+  }
+};
+
+uint64_t frame_hash() {
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t p : rt_frame().px) h = (h ^ p) * 1099511628211ull;
+  return h;
+}
+
+// Draws `steps` random operations on a w x h screen and answers the hash of
+// every frame on the way: rectangles, shaded boxes and other triangle
+// batches, sprites as they are and stretched, text in a font of cells of
+// every kind, in every alpha mode, viewport and transparent colour.
+uint64_t scene(uint64_t seed, int32_t w, int32_t h, int32_t cell_w, int steps) {
+  RtProjectSettings settings;
+  settings.screen_width = w;
+  settings.screen_height = h;
+  rt_apply_project_settings(settings);
+  rt_gfx_reset();
+  Dice dice{seed};
+  for (int32_t slot = 1; slot <= 3; ++slot) {
+    RtImage img(dice.in(1, 20), dice.in(1, 16));
+    for (uint32_t& p : img.px) p = dice.pixel();
+    rt_sprite_set(slot, img);
+  }
+  // Glyphs: blank, of one colour (in a few colours) or of mixed pixels.
+  RtImage grid(16 * cell_w, 16 * 9);
+  for (int32_t c = 0; c < 256; ++c) {
+    const int32_t kind = dice.in(0, 3);
+    const uint32_t ink = kind == 1 ? 0xFF000000u : dice.pixel() | 0xFF000000u;
+    for (int32_t y = 0; y < 9; ++y) {
+      for (int32_t x = 0; x < cell_w; ++x) {
+        uint32_t& p = grid.at((c % 16) * cell_w + x, (c / 16) * 9 + y);
+        p = kind == 0            ? dice.next() & 0xFFFFFF
+            : kind == 3          ? dice.pixel()
+            : dice.in(0, 2) == 0 ? ink
+                                 : 0;
+      }
+    }
+  }
+  rt_font_from_grid(grid);
+
+  const double modes[] = {0, -0.5, -0.7, -0.8, -0.3, -1.0, -2.0, 0.5, 1.0, 7.0, 0.25, -0.123};
+  uint64_t chain = 0;
+  for (int i = 0; i < steps; ++i) {
+    if (dice.in(0, 9) == 0) {
+      if (dice.in(0, 2) == 0) {
+        rt_set_viewport(0, 0, 0, 0);
+      } else {
+        rt_set_viewport(dice.in(-20, w), dice.in(-20, h), dice.in(-3, w + 10), dice.in(-3, h + 10));
+      }
+    }
+    if (dice.in(0, 4) == 0) {
+      const double m = modes[dice.in(0, static_cast<int32_t>(std::size(modes)) - 1)];
+      rt_set_alpha_mode(dice.in(0, 5) == 0 ? -dice.real(0, 1.2) : m);
+    }
+    if (dice.in(0, 150) == 0) rt_set_transparent_colour(dice.in(0, 1) ? 0x8000FF : dice.colour());
+    switch (dice.in(0, 10)) {
+      case 0:
+        rt_draw_rect(dice.in(-10, w), dice.in(-10, h), dice.in(-40, 60), dice.in(-40, 60),
+                     dice.colour());
+        break;
+      case 1:
+        rt_draw_rect(dice.in(-10, 10), dice.in(-10, 10), dice.in(w / 2, w + 20),
+                     dice.in(h / 2, h + 20), dice.colour());
+        break;
+      case 2:
+      case 3: {  // shaded boxes at odd sizes, both ways round, both ways up
+        const int32_t dx = dice.in(0, 5) == 0 ? dice.in(-80, -1) : dice.in(0, 80);
+        const int32_t dy = dice.in(0, 5) == 0 ? dice.in(-60, -1) : dice.in(0, 60);
+        box_strip(dice.in(-20, w), dice.in(-20, h), dx, dy, dice.colour(), dice.colour(),
+                  dice.in(0, 1) == 0);
+        break;
+      }
+      case 4: {
+        const int32_t mode = dice.in(0, 1) == 0 ? RT_POLY_FAN : RT_POLY_STRIP;
+        rt_poly_begin(dice.in(0, 8) == 0 ? 2 : -1, mode);
+        for (int n = dice.in(2, 7); n > 0; --n)
+          rt_poly_vertex(dice.real(-20, w + 20), dice.real(-20, h + 20), 0, 0, dice.colour());
+        rt_poly_end();
+        break;
+      }
+      case 5: {
+        std::string text;
+        for (int n = dice.in(0, 10); n > 0; --n) text += static_cast<char>(dice.in(0, 255));
+        rt_print(RtStr(text), dice.real(-20, w), dice.real(-10, h));
+        break;
+      }
+      case 6:
+        rt_draw_sprite(dice.in(0, 4), dice.in(-20, w), dice.in(-20, h));
+        break;
+      case 7:
+        rt_draw_sprite_sized(dice.in(1, 3), dice.in(-20, w), dice.in(-20, h), dice.in(-3, 70),
+                             dice.in(-3, 50));
+        break;
+      case 8:
+        rt_grab_sprite(4, dice.in(-5, w), dice.in(-5, h), dice.in(0, 30), dice.in(0, 30));
+        break;
+      case 9: {  // a box in one colour as a fan
+        const double x = dice.in(-10, w), y = dice.in(-10, h), dx = dice.in(-30, 70),
+                     dy = dice.in(-30, 50);
+        const int32_t c = dice.colour();
+        batch(RT_POLY_FAN, {{x, y, c}, {x + dx, y, c}, {x + dx, y + dy, c}, {x, y + dy, c}});
+        break;
+      }
+      case 10: {  // a strip of rungs in any direction, also through pixel centres
+        const bool rows = dice.in(0, 1) == 0;
+        auto place = [&](double lo, double hi) {
+          const int32_t k = dice.in(0, 2);
+          const double at = dice.in(static_cast<int32_t>(lo), static_cast<int32_t>(hi));
+          return k == 0 ? at : k == 1 ? at + 0.5 : dice.real(lo, hi);
+        };
+        const double a = place(-20, w + 20), b = place(-20, w + 20);
+        double at = place(-20, h), step = place(-30, 30);
+        rt_poly_begin(-1, RT_POLY_STRIP);
+        for (int n = dice.in(2, 5); n > 0; --n, at += dice.in(0, 3) == 0 ? 0 : step) {
+          const int32_t c = dice.colour();
+          rt_poly_vertex(rows ? a : at, rows ? at : a, 0, 0, c);
+          rt_poly_vertex(rows ? b : at, rows ? at : b, 0, 0, c);
+        }
+        rt_poly_end();
+        break;
+      }
+    }
+    chain = (chain ^ frame_hash()) * 1099511628211ull + 7;
+  }
+  return chain;
+}
+
+// The hashes are those of the frames drawn before the primitives took their
+// faster paths: every pixel of every step stays the same.
+TEST_F(GfxTest, PrimitiveScenesKeepTheirPixels) {
+  struct Case {
+    uint64_t seed;
+    int32_t w, h, cell_w;
+    int steps;
+    uint64_t want;
+  } cases[] = {
+      {1, 97, 61, 7, 1500, 11182823804165695251ull},
+      {2, 97, 61, 8, 1500, 17094593355104890339ull},
+      {3, 160, 90, 66, 800, 16766590286327174014ull},  // cells too wide for row masks
+      {4, 13, 7, 5, 1500, 16855191839707724091ull},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(scene(c.seed, c.w, c.h, c.cell_w, c.steps), c.want)
+        << "seed " << c.seed << " on " << c.w << " x " << c.h;
+  }
 }
 
 TEST_F(GfxTest, BoxesOverlap) {
