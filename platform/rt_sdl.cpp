@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -157,7 +158,7 @@ class SdlBackend final : public RtBackend {
     const bool asked = set("SDL_VIDEODRIVER");
     if (!asked && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail();
     started_ = true;
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (!asked && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) return fail();
@@ -354,8 +355,11 @@ class SdlBackend final : public RtBackend {
   }
 
  private:
+  // SDL's own reason goes to standard error.
   bool fail() {
+    const std::string reason = SDL_GetError();
     close();
+    if (!reason.empty()) std::fprintf(stderr, "SDL: %s\n", reason.c_str());
     return false;
   }
 

@@ -184,9 +184,8 @@ TEST_F(RealWindowRun, InstantClicksAndTapsConvertTwoImagesThroughTheSaveDialog) 
   learn_the_windows();
   if (HasFatalFailure()) return;
 
-  // The images and the output in a folder under /tmp whose name sorts ahead
-  // of the others there.
-  std::string pattern = "/tmp/!hexquill-e2e-XXXXXX";
+  // The images and the output in a folder of its own under /tmp.
+  std::string pattern = "/tmp/hexquill-e2e-XXXXXX";
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   folder_ = pattern;
   fs::copy_file(testdata("pngsuite/basn3p04.png"), folder_ / kFirst);
@@ -196,8 +195,7 @@ TEST_F(RealWindowRun, InstantClicksAndTapsConvertTwoImagesThroughTheSaveDialog) 
   if (HasFatalFailure()) return;
   Child program;
   const fs::path log = dir_ / "hexquill.log";
-  server_.start_program(program, log, {"TMPDIR=" + dir_.string()});
-  window_ = server_.find_window(program, "Hexquill", log);
+  window_ = server_.launch(program, "Hexquill", log, {"TMPDIR=" + dir_.string()});
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(shows("main")) << read_file(log);
 

@@ -36,9 +36,8 @@ TEST_F(WindowTest, WindowAppearsAndAKeyOrClosingItEndsTheProgramWithItsEndRecord
     const fs::path log = dir_ / "ErrorLog.txt";
     std::ofstream(log) << "from an earlier run";
     Child program;
-    server_.start_program(program, dir_ / "hexquill.log", {"TMPDIR=" + dir_.string()});
-
-    const std::string window = server_.find_window(program, "Hexquill", dir_ / "hexquill.log");
+    const std::string window =
+        server_.launch(program, "Hexquill", dir_ / "hexquill.log", {"TMPDIR=" + dir_.string()});
     ASSERT_FALSE(window.empty());
     EXPECT_EQ(server_.x("xdotool getwindowname " + window), "Hexquill\n");
     const std::string info = server_.x("xwininfo -id " + window);
@@ -70,8 +69,8 @@ TEST_F(WindowTest, WindowAppearsAndAKeyOrClosingItEndsTheProgramWithItsEndRecord
 TEST_F(WindowTest, InstantClickActsAndAWindowShowsItsFrameAgainAfterLosingIt) {
   Child program;
   const fs::path log = dir_ / "hexquill.log";
-  server_.start_program(program, log, {"TMPDIR=" + dir_.string()});
-  const std::string window = server_.find_window(program, "Hexquill", log);
+  const std::string window =
+      server_.launch(program, "Hexquill", log, {"TMPDIR=" + dir_.string()});
   ASSERT_FALSE(window.empty());
 
   // Waits until the window's pixels satisfy done; the last ones read.

@@ -172,34 +172,43 @@ class Xvfb {
   // A command run with this test's display.
   std::string x(const std::string& command) { return run("env DISPLAY=" + display_ + " " + command); }
 
-  // The real program on this display; what it prints goes to log.
-  void start_program(Child& program, const fs::path& log, const std::vector<std::string>& env = {}) {
+  // Starts the real program on this display (what it prints goes to log)
+  // and answers its visible window named name, "" when none appeared in
+  // time (a failure is recorded). A program that could not reach the new
+  // server at all is started again, twice at most: a busy machine sometimes
+  // refuses a first connection.
+  std::string launch(Child& program, const std::string& name, const fs::path& log,
+                     const std::vector<std::string>& env = {}) {
     // Leaks of the system's display libraries at exit are not ours to see.
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::vector<std::string> changes = {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11",
                                         "ASAN_OPTIONS=" + std::string(asan ? asan : "") +
                                             ":detect_leaks=0"};
     changes.insert(changes.end(), env.begin(), env.end());
-    spawn(program, {HEXQUILL_BINARY}, environment_with(changes), log);
-  }
-
-  // The visible window of that process named exactly name, "" when none
-  // appeared in time or the process ended first (a failure is recorded).
-  std::string find_window(Child& program, const std::string& name, const fs::path& log) {
-    std::string window;
-    for (const auto deadline = Clock::now() + 30s; window.empty() && Clock::now() < deadline;) {
-      if (program.poll_status() != -1) {
-        ADD_FAILURE() << "the program ended early: " << read_file(log);
+    std::string earlier;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      program.stop();
+      spawn(program, {HEXQUILL_BINARY}, environment_with(changes), log);
+      std::string window;
+      for (const auto deadline = Clock::now() + 30s; Clock::now() < deadline;) {
+        if (program.poll_status() != -1) break;
+        // This run's window only: an earlier run's may not be gone yet.
+        window = x("xdotool search --onlyvisible --all --pid " + std::to_string(program.pid) +
+                   " --name '^" + name + "$'");
+        window = window.substr(0, window.find('\n'));
+        if (!window.empty()) return window;
+        std::this_thread::sleep_for(50ms);
+      }
+      const std::string said = read_file(log);
+      if (program.pid > 0 || said.find("cannot open the") == std::string::npos) {
+        ADD_FAILURE() << "no window named " << name << "; the program said: " << said;
         return "";
       }
-      // This run's window only: an earlier run's may not be gone yet.
-      window = x("xdotool search --onlyvisible --all --pid " + std::to_string(program.pid) +
-                 " --name '^" + name + "$'");
-      window = window.substr(0, window.find('\n'));
-      if (window.empty()) std::this_thread::sleep_for(50ms);
+      earlier += said;
+      std::this_thread::sleep_for(200ms);
     }
-    if (window.empty()) ADD_FAILURE() << "no window named " << name;
-    return window;
+    ADD_FAILURE() << "the program never reached the display: " << earlier;
+    return "";
   }
 
   // The colour (0xBBGGRR, as the runtime's pixels) at (px, py) of the
