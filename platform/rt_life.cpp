@@ -9,7 +9,6 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "rt_backend.h"
 #include "rt_file.h"
@@ -21,7 +20,6 @@ namespace {
 
 RtProjectSettings g_settings;
 int32_t g_error = RT_ERR_NONE;
-std::vector<RtStr> g_command_line;
 // Only the real program moves to its own folder; tests keep their cwd.
 bool g_move_to_program_folder = false;
 // Set while the end path runs: an end raised inside it (a channel that
@@ -83,9 +81,7 @@ const RtProjectSettings& rt_project_settings() { return g_settings; }
 
 // ---- entry and start-up ----
 
-int rt_program_entry(int argc, char** argv, const RtProgram& program) {
-  g_command_line.clear();
-  for (int i = 0; i < argc; ++i) g_command_line.emplace_back(std::string(argv[i]));
+int rt_program_entry(int, char**, const RtProgram& program) {
   if (program.apply_project_settings) program.apply_project_settings();
   if (!rt_backend_installed()) {
     rt_set_backend(rt_make_sdl_backend());
@@ -169,7 +165,7 @@ void rt_end_with(int32_t code, uint32_t line) {
 
 void rt_end(std::source_location where) { rt_end_with(g_error, where.line()); }
 
-void rt_end_program(std::source_location where) { rt_end_with(g_error, where.line()); }
+void rt_end_program(std::source_location where) { rt_end(where); }
 
 void rt_fail(int32_t code, std::string_view reason, std::source_location where) {
   rt_fail_line(code, reason, where.line());

@@ -39,12 +39,12 @@ struct RtProgram {
   void (*main_program)() = nullptr;  // never returns
 };
 
-// The process entry: keeps the command line, applies the project settings,
-// starts the runtime with the SDL backend, clears the error state and runs
-// the main program. Memory running out (std::bad_alloc, std::length_error)
-// ends the program through the one end path with code 7. Answers the exit
-// status (only reached under a backend that returns from an end, which the
-// SDL one does not).
+// The process entry: applies the project settings, starts the runtime with
+// the SDL backend, clears the error state and runs the main program. Memory
+// running out (std::bad_alloc, std::length_error) ends the program through
+// the one end path with code 7. Answers the exit status (only reached under
+// a backend that returns from an end, which the SDL one does not). The
+// program takes no options: argc and argv go unread.
 int rt_program_entry(int argc, char** argv, const RtProgram& program);
 
 // Starts the runtime on the backend chosen beforehand (rt_backend.h):
