@@ -12,7 +12,6 @@
 
 #include "rt_backend.h"
 #include "rt_file.h"
-#include "rt_headless.h"
 #include "rt_image_load.h"
 #include "rt_internal.h"
 

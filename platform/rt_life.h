@@ -56,10 +56,17 @@ void rt_startup();
 void rt_set_error(int32_t code);
 int32_t rt_error();
 
+// What a program end throws under a backend that hands the end back instead
+// of leaving the process (the headless one, for tests); rt_program_entry
+// answers its code.
+struct RtProgramEnd {
+  int32_t code = 0;
+};
+
 // End the program at once with the recorded error code: the end record is
 // appended to the error log, every file channel is flushed and closed, the
 // window is closed and the process exits with the code. Under the headless
-// backend this throws RtProgramEnd instead (rt_headless.h).
+// backend this throws RtProgramEnd instead.
 [[noreturn]] void rt_end(std::source_location where = std::source_location::current());
 [[noreturn]] void rt_end_program(std::source_location where = std::source_location::current());
 
