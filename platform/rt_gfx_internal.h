@@ -26,6 +26,11 @@ void rt_gfx_blit_scaled(const RtImage& src, int64_t x, int64_t y, int32_t w, int
 void rt_gfx_mask_blit(const uint64_t* rows, int32_t w, int32_t h, uint32_t colour, int64_t x,
                       int64_t y);
 
+// Puts an image into a slot as it is, alpha included (a slot whose pixels do
+// not match its size stays empty). For tests: no operation of the program
+// sets exact pixels.
+void rt_sprite_set(int32_t slot, RtImage image);
+
 // Part of rt_gfx_reset kept in the sprite source (the font's part is
 // rt_font_builtin).
 void rt_sprite_reset();

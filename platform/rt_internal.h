@@ -39,6 +39,10 @@ inline bool rt_path_usable(const RtStr& path) {
 // ---- life cycle, frame cycle and input ----
 // Shared by the life-cycle, frame, input and backend sources.
 
+// The error code recorded so far (rt_set_error, or the code of a failure);
+// the end path reports it. Tests read it.
+int32_t rt_error();
+
 // The one end path: end record, every file channel flushed and closed,
 // window closed, backend exit with the code. `line` is the source line of the
 // operation that ended the program, 0 when none.

@@ -54,7 +54,6 @@ int rt_program_entry(int argc, char** argv, const RtProgram& program);
 void rt_startup();
 
 void rt_set_error(int32_t code);
-int32_t rt_error();
 
 // What a program end throws under a backend that hands the end back instead
 // of leaving the process (the headless one, for tests); rt_program_entry

@@ -16,6 +16,7 @@
 
 #include "rt.h"
 #include "rt_headless.h"
+#include "rt_internal.h"
 #include "support/rt_test_support.h"
 
 namespace {
