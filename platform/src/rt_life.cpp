@@ -19,7 +19,7 @@ namespace {
 
 RtProjectSettings g_settings;
 int32_t g_error = RT_ERR_NONE;
-// Only the real program moves to its own folder; tests keep their cwd.
+// Only the program's own process moves to its folder; tests keep their cwd.
 bool g_move_to_program_folder = false;
 // Set while the end path runs: an end raised inside it (a channel that
 // fails to flush) must not start a second end.
@@ -83,8 +83,10 @@ const RtProjectSettings& rt_project_settings() { return g_settings; }
 int rt_program_entry(int, char**, const RtProgram& program) {
   if (program.apply_project_settings) program.apply_project_settings();
   if (!rt_backend_installed()) {
-    rt_set_backend(rt_make_sdl_backend());
-    g_move_to_program_folder = true;
+    // No window and no end path to leave through: the entry answers at once.
+    write_stderr(g_settings.project_name.bytes() +
+                 ": no backend installed (main installs one before rt_program_entry)\n");
+    return 1;
   }
   try {
     try {
@@ -102,6 +104,8 @@ int rt_program_entry(int, char**, const RtProgram& program) {
     return end.code;
   }
 }
+
+void rt_start_in_program_folder(bool on) { g_move_to_program_folder = on; }
 
 void rt_startup() {
   RtBackend& backend = rt_backend();

@@ -1,6 +1,9 @@
 // Drawing internals shared by the framebuffer, font and sprite sources of the
 // runtime (not for the toolkit or the converter).
 #pragma once
+#ifndef HEXQUILL_RUNTIME_INTERNALS
+#error "runtime-internal header: the toolkit and the converter reach the runtime through rt.h"
+#endif
 
 #include <cstdint>
 
