@@ -10,6 +10,7 @@
 
 #include "bench_files.h"
 #include "rt_gfx.h"
+#include "rt_gfx_internal.h"
 #include "rt_image_load.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates platform/rt_font_builtin.cpp, the runtime's built-in 8 x 8 font.
+"""Generates platform/src/rt_font_builtin.cpp, the runtime's built-in 8 x 8 font.
 
 Reads an 8-pixel-wide, 8-pixel-high PC screen font (PSF1 or PSF2, gzipped or
 not) with its unicode table and writes 256 glyphs of 8 bytes for Latin-1:
@@ -19,7 +19,7 @@ script refuses to write any other table.
     tools/make_builtin_font.py [font.psf.gz] [output.cpp]
 
 Defaults: /usr/share/consolefonts/Lat15-VGA8.psf.gz (Debian package
-console-setup-linux) and platform/rt_font_builtin.cpp beside this script.
+console-setup-linux) and platform/src/rt_font_builtin.cpp beside this script.
 """
 
 import gzip
@@ -29,7 +29,7 @@ import sys
 import unicodedata
 
 DEFAULT_FONT = "/usr/share/consolefonts/Lat15-VGA8.psf.gz"
-DEFAULT_OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform",
+DEFAULT_OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform", "src",
                            "rt_font_builtin.cpp")
 
 

@@ -29,7 +29,7 @@
 #include "converter.h"
 #include "mivu.h"
 #include "rt.h"
-#include "rt_backend.h"
+#include "rt_sdl_internal.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "rt_gfx.h"
+#include "rt_gfx_internal.h"
 #include "rt_internal.h"
 #include "rt_life.h"
 

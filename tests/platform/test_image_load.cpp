@@ -54,8 +54,7 @@ std::vector<fs::path> files_in(const fs::path& dir, const std::string& ext) {
 // What rt_load_sprite puts into a slot (empty when the slot stays empty).
 RtImage load(const fs::path& p, int32_t slot = 7) {
   rt_load_sprite(RtStr(p.string()), slot);
-  const RtImage* img = rt_sprite_image(slot);
-  return img ? *img : RtImage();
+  return slot_image(slot).value_or(RtImage());
 }
 
 // A PNG read by libpng's own simplified reader as 8-bit RGBA, independent of
@@ -604,10 +603,10 @@ TEST_F(ImageFiles, WhatIsNoImageLeavesTheSlotEmpty) {
                             RtStr("text.png"), RtStr(std::string("good.bmp\0x", 10)), RtStr("")}) {
     rt_sprite_set(3, RtImage(4, 4, 0xFFFFFFFFu));
     rt_load_sprite(name, 3);
-    EXPECT_EQ(rt_sprite_image(3), nullptr) << name.bytes();
+    EXPECT_FALSE(slot_image(3)) << name.bytes();
   }
   rt_load_sprite("good.bmp", 3);
-  ASSERT_NE(rt_sprite_image(3), nullptr);
+  ASSERT_TRUE(slot_image(3));
   EXPECT_EQ(rt_sprite_free_slot(), 0);
   rt_load_sprite("text.png", 0);
   EXPECT_EQ(rt_sprite_free_slot(), 0);
@@ -792,13 +791,13 @@ TEST_F(ImageFiles, DamagedJpegDataIsRefused) {
     write_bytes("picture.png", *bytes);
     rt_sprite_set(3, RtImage(4, 4, 0xFFFFFFFFu));
     rt_load_sprite("picture.png", 3);
-    const RtImage* img = rt_sprite_image(3);
+    const std::optional<RtImage> img = slot_image(3);
     if (bytes == &whole) {
-      ASSERT_NE(img, nullptr);
+      ASSERT_TRUE(img);
       EXPECT_EQ(img->w, 32);
       EXPECT_EQ(img->h, 32);
     } else {
-      EXPECT_EQ(img, nullptr) << what;
+      EXPECT_FALSE(img) << what;
     }
   }
 }
@@ -974,12 +973,12 @@ TEST_F(ImageFiles, ProgressiveJpegOfTooManyScansIsRefused) {
     write_bytes("scans.png", bytes);
     rt_sprite_set(3, RtImage(4, 4, 0xFFFFFFFFu));
     rt_load_sprite("scans.png", 3);
-    const RtImage* img = rt_sprite_image(3);
+    const std::optional<RtImage> img = slot_image(3);
     if (total <= 500) {
-      ASSERT_NE(img, nullptr) << total;
+      ASSERT_TRUE(img) << total;
       EXPECT_EQ(img->w, 32);
     } else {
-      EXPECT_EQ(img, nullptr) << total;
+      EXPECT_FALSE(img) << total;
     }
     RtImage out(1, 1);
     EXPECT_EQ(rt_decode_jpeg(bytes.data(), bytes.size(), out), total <= 500) << total;

@@ -7,7 +7,7 @@
 
 #include "rt.h"
 #include "rt_headless.h"
-#include "rt_internal.h"
+#include "rt_sdl_internal.h"
 
 namespace {
 

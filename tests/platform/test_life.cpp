@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "rt.h"
+#include "rt_backend.h"
 #include "rt_headless.h"
+#include "rt_internal.h"
 #include "support/rt_test_support.h"
 
 namespace {
@@ -187,6 +189,27 @@ TEST_F(LifeTest, EntryAppliesSettingsStartsClearsTheErrorAndRunsTheMainProgram) 
   const int returned = rt_program_entry(1, argv, RtProgram{nullptr, [] { rt_set_error(7); }});
   EXPECT_EQ(returned, 7);
   EXPECT_EQ(read_file(log()), "-End On Line 7 0\r\n");
+}
+
+// The program's main chooses the backend; an entry with none starts
+// nothing: no hook past the settings, no end record, one line on standard
+// error, status 1.
+TEST_F(LifeTest, EntryWithoutABackendStartsNothingAndSaysSo) {
+  rt_headless_start();
+  rt_set_backend(nullptr);
+  std::ofstream(log()) << "earlier";
+  g_trace.clear();
+  char arg0[] = "hexquill";
+  char* argv[] = {arg0, nullptr};
+  ::testing::internal::CaptureStderr();
+  const int status =
+      rt_program_entry(1, argv, RtProgram{apply_settings_for_test, main_program_for_test});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Hexquill: no backend installed (main installs one before rt_program_entry)\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(g_trace, "settings;");
+  EXPECT_EQ(read_file(log()), "earlier");
+  rt_headless_start();
 }
 
 fs::path g_out;

@@ -4,8 +4,10 @@
 #include <climits>
 
 #include "rt_gfx.h"
+#include "rt_gfx_internal.h"
 #include "rt_internal.h"
 #include "rt_life.h"
+#include "support/rt_test_support.h"
 
 namespace {
 
@@ -64,7 +66,7 @@ TEST_F(SpriteTest, SlotsOutsideTheRangeAreEmptyAndInert) {
     rt_sprite_size(s, w, h);
     EXPECT_EQ(w, 0) << s;
     EXPECT_EQ(h, 0) << s;
-    EXPECT_EQ(rt_sprite_image(s), nullptr) << s;
+    EXPECT_FALSE(slot_image(s)) << s;
     rt_draw_sprite(s, 0, 0);
     rt_draw_sprite_sized(s, 0, 0, 20, 20);
     EXPECT_EQ(rt_sprite_collision(s, 0, 0, s, 0, 0), 0);
@@ -82,8 +84,8 @@ TEST_F(SpriteTest, SizeAndMalformedImages) {
   rt_sprite_size(3, w, h);
   EXPECT_EQ(w, 32);
   EXPECT_EQ(h, 20);
-  ASSERT_NE(rt_sprite_image(3), nullptr);
-  EXPECT_EQ(rt_sprite_image(3)->at(31, 19), kRed);
+  ASSERT_TRUE(slot_image(3));
+  EXPECT_EQ(slot_image(3)->at(31, 19), kRed);
 
   // Pixels that do not match the size would be read out of bounds.
   RtImage bad(4, 4, kRed);
@@ -91,16 +93,16 @@ TEST_F(SpriteTest, SizeAndMalformedImages) {
   rt_sprite_set(3, bad);
   rt_sprite_size(3, w, h);
   EXPECT_EQ(w, 0);
-  EXPECT_EQ(rt_sprite_image(3), nullptr);
+  EXPECT_FALSE(slot_image(3));
 }
 
 TEST_F(SpriteTest, LoadEmptiesTheSlot) {
   rt_sprite_set(5, RtImage(2, 2, kRed));
   rt_load_sprite("no such file.png", 5);
-  EXPECT_EQ(rt_sprite_image(5), nullptr);
+  EXPECT_FALSE(slot_image(5));
   rt_sprite_set(5, RtImage(2, 2, kRed));
   rt_load_sprite("", 5);
-  EXPECT_EQ(rt_sprite_image(5), nullptr);
+  EXPECT_FALSE(slot_image(5));
 }
 
 TEST_F(SpriteTest, TransparentColour) {
@@ -165,8 +167,8 @@ TEST_F(SpriteTest, GrabReadsTheFrameInScreenCoordinates) {
   rt_draw_rect(635, 475, 2, 2, 0x8000FF);  // the transparent colour
   rt_set_viewport(100, 100, 10, 10);      // the viewport does not move a grab
   rt_grab_sprite(4, 630, 470, 20, 20);
-  const RtImage* img = rt_sprite_image(4);
-  ASSERT_NE(img, nullptr);
+  const std::optional<RtImage> img = slot_image(4);
+  ASSERT_TRUE(img);
   EXPECT_EQ(img->w, 20);
   EXPECT_EQ(img->h, 20);
   EXPECT_EQ(img->at(0, 0), kRed);
@@ -179,12 +181,12 @@ TEST_F(SpriteTest, GrabReadsTheFrameInScreenCoordinates) {
   EXPECT_EQ(img->at(19, 19), 0u);
 
   rt_grab_sprite(5, -3, -3, 4, 4);
-  ASSERT_NE(rt_sprite_image(5), nullptr);
-  EXPECT_EQ(rt_sprite_image(5)->at(0, 0), 0u);
-  EXPECT_EQ(rt_sprite_image(5)->at(3, 3), kBlack);
+  ASSERT_TRUE(slot_image(5));
+  EXPECT_EQ(slot_image(5)->at(0, 0), 0u);
+  EXPECT_EQ(slot_image(5)->at(3, 3), kBlack);
 
   rt_grab_sprite(4, 0, 0, 0, 5);
-  EXPECT_EQ(rt_sprite_image(4), nullptr);
+  EXPECT_FALSE(slot_image(4));
 }
 
 TEST_F(SpriteTest, CollisionOfOpaquePixels) {
@@ -214,8 +216,8 @@ TEST_F(SpriteTest, GlyphGrabAndBarCollision) {
   rt_draw_rect(0, 0, 10, 10, 0x8000FF);
   rt_print("I", 1, 1);
   rt_grab_sprite(2, 1, 1, 8, 8);
-  const RtImage* glyph = rt_sprite_image(2);
-  ASSERT_NE(glyph, nullptr);
+  const std::optional<RtImage> glyph = slot_image(2);
+  ASSERT_TRUE(glyph);
   int32_t first_ink = -1;
   for (int32_t x = 0; x < 8 && first_ink < 0; ++x)
     for (int32_t y = 0; y < 8; ++y)

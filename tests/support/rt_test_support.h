@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
+#include "rt_gfx.h"
+#include "rt_gfx_internal.h"  // rt_sprite_set: slots filled with exact images
 #include "rt_headless.h"
 
 // Answered by program_end_code_of when the code under test returns normally.
@@ -29,6 +33,20 @@ template <class F>
 int32_t fresh_end_code(F&& f) {
   rt_headless_start();
   return program_end_code_of(f);
+}
+
+// A slot's image as the program reads it (size and pixels), nothing for an
+// empty slot.
+inline std::optional<RtImage> slot_image(int32_t slot) {
+  RtArray<int32_t> pixels;
+  if (rt_sprite_to_pixels(pixels, slot) == 0) return std::nullopt;
+  int32_t w = 0, h = 0;
+  rt_sprite_size(slot, w, h);
+  RtImage image(w, h);
+  for (std::size_t i = 0; i < image.px.size(); ++i) {
+    image.px[i] = static_cast<uint32_t>(pixels.storage()[i]);
+  }
+  return image;
 }
 
 // While it lives, this thread is bound by file permissions as an

@@ -213,8 +213,8 @@ TEST_F(WaitTest, WithNoFreeSlotTheBarsAreDrawnWithoutSnapshot) {
   EXPECT_EQ(mivu_wait::isprite, -1);
   EXPECT_TRUE(halved(presented_colour(5, 5), 0xFFFFFF)) << "the frame drawn so far, darkened";
   EXPECT_NE(presented_colour(264, 224), presented_colour(5, 5));
-  const RtImage* first = rt_sprite_image(0);
-  ASSERT_NE(first, nullptr);
+  const std::optional<RtImage> first = slot_image(0);
+  ASSERT_TRUE(first);
   EXPECT_EQ(first->w, 1);
 
   // Once a slot is free again the next due call takes its snapshot there.

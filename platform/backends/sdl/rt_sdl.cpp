@@ -17,8 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "rt_backend.h"
 #include "rt_internal.h"
+#include "rt_sdl.h"
+#include "rt_sdl_internal.h"
 
 // ---- key codes ----
 
@@ -438,3 +439,8 @@ class SdlBackend final : public RtBackend {
 }  // namespace
 
 std::unique_ptr<RtBackend> rt_make_sdl_backend() { return std::make_unique<SdlBackend>(); }
+
+void rt_install_window_backend() {
+  rt_set_backend(rt_make_sdl_backend());
+  rt_start_in_program_folder(true);
+}

@@ -14,10 +14,7 @@
 #include "rt_life.h"
 #include "rt_str.h"
 
-// Thrown by every program end under the headless backend.
-struct RtProgramEnd {
-  int32_t code = 0;
-};
+// Every program end under this backend throws RtProgramEnd (rt_life.h).
 
 // What the test says the user is doing. Pointer and buttons are read at
 // every query; keys at every dispatch, and rt_key_down answers the keys of

@@ -1,6 +1,9 @@
 // Runtime-internal hooks between the runtime's own sources (not for the
 // toolkit or the converter).
 #pragma once
+#ifndef HEXQUILL_RUNTIME_INTERNALS
+#error "runtime-internal header: the toolkit and the converter reach the runtime through rt.h"
+#endif
 
 #include <array>
 #include <cstdint>
@@ -39,6 +42,10 @@ inline bool rt_path_usable(const RtStr& path) {
 // ---- life cycle, frame cycle and input ----
 // Shared by the life-cycle, frame, input and backend sources.
 
+// The error code recorded so far (rt_set_error, or the code of a failure);
+// the end path reports it. Tests read it.
+int32_t rt_error();
+
 // The one end path: end record, every file channel flushed and closed,
 // window closed, backend exit with the code. `line` is the source line of the
 // operation that ended the program, 0 when none.
@@ -71,41 +78,13 @@ void rt_input_reset();
 bool rt_input_tapped();
 // True once a backend has been installed.
 bool rt_backend_installed();
+// Start-up makes the program's folder the current directory when on (the
+// program's own process: rt_install_window_backend asks for it); off, the
+// current directory stays (tests, benchmarks).
+void rt_start_in_program_folder(bool on);
 
-// ---- platform helpers (no SDL types; tested directly) ----
+// ---- shared by the backends ----
 
-// "LOCALE" from LC_ALL, LC_MESSAGES or LANG (first non-empty): two
-// lower-case letters, "us" for C, POSIX or anything else.
-RtStr rt_locale_from_environment();
-// True when /proc/self/status names a tracer.
-bool rt_tracer_attached();
-// Set-1 scan code of an SDL (USB usage) scan code, 0 for unmapped keys.
-int32_t rt_sdl_key_code(int32_t sdl_scancode);
-// Appends the UTF-8 text as Latin-1: characters above 0xFF and control
-// characters are dropped.
-void rt_latin1_append_utf8(std::string_view utf8, std::string& out);
-// Typed text kept or dropped by the key events around it, taken in the
-// order the window delivered them: text typed by an auto-repeated key, or
-// while Ctrl was held as of the latest key event, types nothing. (The
-// modifier state at the time text is processed may already include a Ctrl
-// pressed after the character was typed.)
-class RtTypedFilter {
- public:
-  // A key went down (auto-repeated or not) or up; ctrl: Ctrl held after it.
-  void key(bool down, bool repeat, bool ctrl) {
-    repeated_ = down && repeat;
-    ctrl_ = ctrl;
-  }
-  // Text arriving after the key events so far: appended as Latin-1 unless
-  // filtered out.
-  void text(std::string_view utf8, std::string& out) const {
-    if (!repeated_ && !ctrl_) rt_latin1_append_utf8(utf8, out);
-  }
-
- private:
-  bool repeated_ = false;
-  bool ctrl_ = false;
-};
 // The character a key press types by itself, whatever the keyboard layout:
 // Enter a line feed, Backspace 8, Tab 9; 0 for every other key.
 char rt_key_press_char(int32_t code);

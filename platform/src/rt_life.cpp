@@ -9,11 +9,9 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "rt_backend.h"
 #include "rt_file.h"
-#include "rt_headless.h"
 #include "rt_image_load.h"
 #include "rt_internal.h"
 
@@ -21,8 +19,7 @@ namespace {
 
 RtProjectSettings g_settings;
 int32_t g_error = RT_ERR_NONE;
-std::vector<RtStr> g_command_line;
-// Only the real program moves to its own folder; tests keep their cwd.
+// Only the program's own process moves to its folder; tests keep their cwd.
 bool g_move_to_program_folder = false;
 // Set while the end path runs: an end raised inside it (a channel that
 // fails to flush) must not start a second end.
@@ -83,13 +80,13 @@ const RtProjectSettings& rt_project_settings() { return g_settings; }
 
 // ---- entry and start-up ----
 
-int rt_program_entry(int argc, char** argv, const RtProgram& program) {
-  g_command_line.clear();
-  for (int i = 0; i < argc; ++i) g_command_line.emplace_back(std::string(argv[i]));
+int rt_program_entry(int, char**, const RtProgram& program) {
   if (program.apply_project_settings) program.apply_project_settings();
   if (!rt_backend_installed()) {
-    rt_set_backend(rt_make_sdl_backend());
-    g_move_to_program_folder = true;
+    // No window and no end path to leave through: the entry answers at once.
+    write_stderr(g_settings.project_name.bytes() +
+                 ": no backend installed (main installs one before rt_program_entry)\n");
+    return 1;
   }
   try {
     try {
@@ -107,6 +104,8 @@ int rt_program_entry(int argc, char** argv, const RtProgram& program) {
     return end.code;
   }
 }
+
+void rt_start_in_program_folder(bool on) { g_move_to_program_folder = on; }
 
 void rt_startup() {
   RtBackend& backend = rt_backend();
@@ -169,7 +168,7 @@ void rt_end_with(int32_t code, uint32_t line) {
 
 void rt_end(std::source_location where) { rt_end_with(g_error, where.line()); }
 
-void rt_end_program(std::source_location where) { rt_end_with(g_error, where.line()); }
+void rt_end_program(std::source_location where) { rt_end(where); }
 
 void rt_fail(int32_t code, std::string_view reason, std::source_location where) {
   rt_fail_line(code, reason, where.line());

@@ -1,6 +1,9 @@
 // Drawing internals shared by the framebuffer, font and sprite sources of the
 // runtime (not for the toolkit or the converter).
 #pragma once
+#ifndef HEXQUILL_RUNTIME_INTERNALS
+#error "runtime-internal header: the toolkit and the converter reach the runtime through rt.h"
+#endif
 
 #include <cstdint>
 
@@ -25,6 +28,11 @@ void rt_gfx_blit_scaled(const RtImage& src, int64_t x, int64_t y, int32_t w, int
 // otherwise as rt_gfx_blit.
 void rt_gfx_mask_blit(const uint64_t* rows, int32_t w, int32_t h, uint32_t colour, int64_t x,
                       int64_t y);
+
+// Puts an image into a slot as it is, alpha included (a slot whose pixels do
+// not match its size stays empty). For tests: no operation of the program
+// sets exact pixels.
+void rt_sprite_set(int32_t slot, RtImage image);
 
 // Part of rt_gfx_reset kept in the sprite source (the font's part is
 // rt_font_builtin).

@@ -2,6 +2,9 @@
 // PNG (libpng) and JPEG (libjpeg) into RtImage pixels (red | green << 8 |
 // blue << 16 | alpha << 24, top row first). Runtime-internal.
 #pragma once
+#ifndef HEXQUILL_RUNTIME_INTERNALS
+#error "runtime-internal header: the toolkit and the converter reach the runtime through rt.h"
+#endif
 
 #include <cstddef>
 #include <cstdint>

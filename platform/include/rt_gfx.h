@@ -87,10 +87,6 @@ void rt_load_sprite(const RtStr& path, int32_t slot);
 // red | green << 8 | blue << 16 | alpha << 24, and answers 1; answers 0, and
 // leaves pixels alone, for an empty slot.
 int32_t rt_sprite_to_pixels(RtArray<int32_t>& pixels, int32_t slot);
-// Puts an image into a slot (the image loaders and tests use this).
-void rt_sprite_set(int32_t slot, RtImage image);
-// The slot's image; nullptr for an empty slot.
-const RtImage* rt_sprite_image(int32_t slot);
 
 // ---- the framebuffer -------------------------------------------------------
 

@@ -39,27 +39,37 @@ struct RtProgram {
   void (*main_program)() = nullptr;  // never returns
 };
 
-// The process entry: keeps the command line, applies the project settings,
-// starts the runtime with the SDL backend, clears the error state and runs
-// the main program. Memory running out (std::bad_alloc, std::length_error)
-// ends the program through the one end path with code 7. Answers the exit
-// status (only reached under a backend that returns from an end, which the
-// SDL one does not).
+// The process entry: applies the project settings, starts the runtime on
+// the backend installed before it (the program's main installs the window
+// backend, rt_sdl.h; tests the headless one), clears the error state and
+// runs the main program. Memory running out (std::bad_alloc,
+// std::length_error) ends the program through the one end path with code 7.
+// Answers the exit status (only reached under a backend that returns from
+// an end, which the window backend does not). With no backend installed
+// nothing starts: a line on standard error says so and the answer is 1. The
+// program takes no options: argc and argv go unread.
 int rt_program_entry(int argc, char** argv, const RtProgram& program);
 
-// Starts the runtime on the backend chosen beforehand (rt_backend.h):
-// window, drawing context, input, the program's folder as the current
-// directory, font 0, and the error log deleted in debug mode. Leaves a
-// cleared frame open with full-screen viewport and opaque drawing.
+// Starts the runtime on the backend chosen beforehand: window, drawing
+// context, input, the program's folder as the current directory (for the
+// program's own process, rt_sdl.h), font 0, and the error log deleted in
+// debug mode. Leaves a cleared frame open with full-screen viewport and
+// opaque drawing.
 void rt_startup();
 
 void rt_set_error(int32_t code);
-int32_t rt_error();
+
+// What a program end throws under a backend that hands the end back instead
+// of leaving the process (the headless one, for tests); rt_program_entry
+// answers its code.
+struct RtProgramEnd {
+  int32_t code = 0;
+};
 
 // End the program at once with the recorded error code: the end record is
 // appended to the error log, every file channel is flushed and closed, the
 // window is closed and the process exits with the code. Under the headless
-// backend this throws RtProgramEnd instead (rt_headless.h).
+// backend this throws RtProgramEnd instead.
 [[noreturn]] void rt_end(std::source_location where = std::source_location::current());
 [[noreturn]] void rt_end_program(std::source_location where = std::source_location::current());
 

@@ -3,6 +3,9 @@
 // core draws into its own framebuffer and calls only this interface; the
 // SDL backend is the only code that knows SDL.
 #pragma once
+#ifndef HEXQUILL_RUNTIME_INTERNALS
+#error "runtime-internal header: the toolkit and the converter reach the runtime through rt.h"
+#endif
 
 #include <array>
 #include <cstddef>
@@ -87,4 +90,3 @@ class RtBackend {
 // Chosen at start-up, before rt_startup.
 void rt_set_backend(std::unique_ptr<RtBackend> backend);
 RtBackend& rt_backend();
-std::unique_ptr<RtBackend> rt_make_sdl_backend();

@@ -135,8 +135,6 @@ int32_t rt_sprite_to_pixels(RtArray<int32_t>& pixels, int32_t slot) {
 
 void rt_sprite_set(int32_t slot, RtImage image) { store(slot, std::move(image)); }
 
-const RtImage* rt_sprite_image(int32_t slot) { return filled_slot(slot); }
-
 void rt_sprite_reset() {
   g_slots.clear();
   g_slots.shrink_to_fit();

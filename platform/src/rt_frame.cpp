@@ -16,7 +16,9 @@ double g_origin = 0.0;    // backend time of start-up
 double g_last_ms = 0.0;   // last answer of rt_time_ms
 double g_deadline = 0.0;  // backend time of the previous frame's deadline
 
-RtInputState g_state;
+// Pointer, buttons and keys as the frame cycle last saw them: at its latest
+// dispatch of window messages, or the full sample of an input wait.
+RtInputState g_window_input;
 RtEvents g_events;         // reused by every dispatch: no allocation per frame
 // Collected over every dispatch since the previous presentation, so a tap
 // of Escape during an input wait still ends the program at the next one.
@@ -36,7 +38,7 @@ void dispatch() {
   g_events.typed.clear();
   g_events.pressed = RtPresses{};
   g_events.keys_pressed.clear();
-  rt_backend().dispatch(g_state, g_events);
+  rt_backend().dispatch(g_window_input, g_events);
   if (g_events.quit) rt_end_with(0, 0);
   g_escape_pending = g_escape_pending || g_events.escape_pressed;
   g_alt_f4_pending = g_alt_f4_pending || g_events.alt_f4_pressed;
@@ -65,7 +67,7 @@ void rt_frame_cycle_reset() {
   g_origin = backend.now_ms();
   g_last_ms = 0.0;
   g_deadline = g_origin;
-  g_state = RtInputState{};
+  g_window_input = RtInputState{};
   g_escape_pending = false;
   g_alt_f4_pending = false;
   g_typed_pending.clear();
@@ -85,9 +87,9 @@ void rt_present_frame() {
   backend.present(rt_frame());
   dispatch();
 
-  const bool escape = g_escape_pending || g_state.keys[RT_KEY_ESCAPE];
+  const bool escape = g_escape_pending || g_window_input.keys[RT_KEY_ESCAPE];
   const bool alt_f4 =
-      g_alt_f4_pending || (g_state.keys[RT_KEY_ALT] && g_state.keys[RT_KEY_F4]);
+      g_alt_f4_pending || (g_window_input.keys[RT_KEY_ALT] && g_window_input.keys[RT_KEY_F4]);
   if (escape || alt_f4) rt_end_with(0, 0);
   g_escape_pending = false;
   g_alt_f4_pending = false;
@@ -106,7 +108,7 @@ void rt_present_frame() {
   }
 
   rt_frame_reset();
-  rt_input_refill(g_typed_pending, g_keys_pending, g_state, g_pressed_pending);
+  rt_input_refill(g_typed_pending, g_keys_pending, g_window_input, g_pressed_pending);
   g_pressed_pending = RtPresses{};
 }
 
@@ -119,14 +121,14 @@ int32_t rt_frame_due() {
 
 void rt_idle_until_input() {
   RtBackend& backend = rt_backend();
-  backend.sample(g_state);
-  const int32_t mx = g_state.mx, my = g_state.my;
-  const bool left = g_state.left, right = g_state.right;
+  backend.sample(g_window_input);
+  const int32_t mx = g_window_input.mx, my = g_window_input.my;
+  const bool left = g_window_input.left, right = g_window_input.right;
   auto input = [&] {
-    const auto& keys = g_state.keys;
+    const auto& keys = g_window_input.keys;
     const bool key = std::any_of(keys.begin(), keys.end(), [](bool k) { return k; });
-    return key || g_state.mx != mx || g_state.my != my || g_state.left != left ||
-           g_state.right != right;
+    const RtInputState& now = g_window_input;
+    return key || now.mx != mx || now.my != my || now.left != left || now.right != right;
   };
   // A tap shows in the frame as a held button or key, and a tap between two
   // polls as a press: input as much as a change of the state.
@@ -134,15 +136,15 @@ void rt_idle_until_input() {
   for (int i = 0; i < kIdlePolls; ++i) {
     wait_ms(kPollMs);
     dispatch();
-    if (tapped(g_events, g_state) || input()) return;
+    if (tapped(g_events, g_window_input) || input()) return;
   }
 }
 
 void rt_wait_mouse_click() {
-  rt_backend().sample(g_state);
+  rt_backend().sample(g_window_input);
   // Buttons already held at the start must be released and pressed anew;
   // the first dispatch may still bring their own press.
-  bool was_left = g_state.left, was_right = g_state.right;
+  bool was_left = g_window_input.left, was_right = g_window_input.right;
   bool old_left = was_left, old_right = was_right;
   bool left_down = false, right_down = false;
   for (;;) {
@@ -150,12 +152,12 @@ void rt_wait_mouse_click() {
     dispatch();
     // A press seen as an event counts even when released before the poll.
     const RtPresses& pressed = g_events.pressed;
-    if ((g_state.left && !was_left) || (pressed.left && !old_left)) left_down = true;
-    if ((g_state.right && !was_right) || (pressed.right && !old_right)) right_down = true;
+    if ((g_window_input.left && !was_left) || (pressed.left && !old_left)) left_down = true;
+    if ((g_window_input.right && !was_right) || (pressed.right && !old_right)) right_down = true;
     old_left = old_right = false;
-    if ((left_down && !g_state.left) || (right_down && !g_state.right)) break;
-    was_left = g_state.left;
-    was_right = g_state.right;
+    if ((left_down && !g_window_input.left) || (right_down && !g_window_input.right)) break;
+    was_left = g_window_input.left;
+    was_right = g_window_input.right;
   }
   // The click is taken: the next frame does not see it again.
   g_pressed_pending.left = false;

@@ -162,6 +162,7 @@ void rt_headless_start(const RtProjectSettings& settings) {
   rt_apply_project_settings(settings);
   g = Headless{};
   rt_set_backend(std::make_unique<HeadlessBackend>());
+  rt_start_in_program_folder(false);
   rt_file_close_all();
   rt_data_reset();
   rt_set_error(RT_ERR_NONE);

@@ -1,32 +1,11 @@
-// Platform questions and debugger text.
-#include "rt_info.h"
-
+// What the window backend asks of the process's surroundings: the user's
+// language and whether a debugger traces the process.
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
-#include "rt_backend.h"
-#include "rt_internal.h"
-
-RtStr rt_platform_info(const RtStr& key) {
-  if (key.empty()) return rt_backend().platform_name();
-  constexpr std::string_view glext = "GLEXT:";
-  if (key.view().starts_with(glext)) {
-    // The software rasteriser draws interpolated triangles.
-    return key.view().substr(glext.size()) == "glDrawRangeElements" ? RtStr("1") : RtStr("0");
-  }
-  if (key == RtStr("LOCALE")) return rt_backend().locale();
-  return RtStr();
-}
-
-bool rt_debug_attached() { return rt_backend().debugger_attached(); }
-
-void rt_debug_print(const RtStr& text) {
-  if (!rt_debug_attached()) return;
-  rt_backend().debug_output(RtStr("TX") + text);
-}
-
-// ---- helpers for the window backend ----
+#include "rt_sdl_internal.h"
 
 RtStr rt_locale_from_environment() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

@@ -15,7 +15,8 @@
 
 namespace {
 
-RtInputState g_state;
+// Pointer and buttons as the latest query sampled them (its keys go unused).
+RtInputState g_pointer;
 // The characters typed before the latest presentation; rt_key_char hands
 // them out one byte at a time.
 std::string g_queue;
@@ -56,10 +57,10 @@ Latch g_right;
 
 // Pointer and buttons only: the keys answer from the latest presentation.
 const RtInputState& sample() {
-  rt_backend().sample_pointer(g_state);
-  g_left.see(g_state.left);
-  g_right.see(g_state.right);
-  return g_state;
+  rt_backend().sample_pointer(g_pointer);
+  g_left.see(g_pointer.left);
+  g_right.see(g_pointer.right);
+  return g_pointer;
 }
 
 }  // namespace
