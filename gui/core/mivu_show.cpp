@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
-#include "mivu.h"
+#include "mivu_core.h"
 #include "mivu_internal.h"
 
 namespace {
@@ -24,10 +25,32 @@ double ToolTipDelay = 0;
 int32_t ToolTipMx = 0;
 int32_t ToolTipMy = 0;
 
+// ---- popup handlers ------------------------------------------------------------
+
+// Indexed by request; constant-initialised, so the order in which the
+// owners' registrations run does not matter.
+constinit MivuPopupHandler g_registered[kMivuPopupCount] = {};
+constinit MivuPopupHandler g_installed[kMivuPopupCount] = {};
+
+bool is_request(MivuPopup request) {
+  const int32_t i = static_cast<int32_t>(request);
+  return i > 0 && i < kMivuPopupCount;
+}
+
+void reset_engine() {
+  mouse_down = 0;
+  movemousex = 0;
+  movemousey = 0;
+  ToolTipDelay = 0;
+  ToolTipMx = 0;
+  ToolTipMy = 0;
+  std::fill(std::begin(g_installed), std::end(g_installed), nullptr);
+}
+
+[[maybe_unused]] const bool kResetRegistered = mivu_register_reset(reset_engine);
+
 constexpr int32_t kSpacing = 2;
 constexpr int32_t kFar = 1 << 28;
-
-MivuPopupTargets g_targets;
 
 bool is_captioned(const MIVU_DLG& d) { return d.moveable != 0 || !d.main.text_Str.empty(); }
 
@@ -35,49 +58,19 @@ bool point_in(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mx, int32_t my
   return rt_boxes_overlap(x, y, w, h, mx, my, 1, 1) != 0;
 }
 
-// ---- popup requests --------------------------------------------------------------
-// Run inside this frame; the popup pushes and pops a dialog of its own, so
-// property access by id addresses the requesting dialog again afterwards.
-
-void run_popup(int32_t code, const RtStr& id) {
-  if (code == 1) {
-    const int32_t old = rt_str_to_int(rt_str_mid(Mivu_get_Str(id, "TEXT"), 5, 64));
-    const int32_t col = (g_targets.colorpicker ? g_targets.colorpicker : Mivu_colorpicker)(old);
-    Mivu_set(id, "TEXT", RtStr("SPR_C") + col);
-    // Set even when the picker was cancelled.
-    Mivu_set(id, "CLICKED", "1");
-  } else if (code == 2) {
-    const RtStr t = (g_targets.input ? g_targets.input : Mivu_input_Str)(Mivu_get_Str(id, "TEXT"), 0);
-    Mivu_set(id, "TEXT", t);
-  } else if (code == 3) {
-    int32_t sw = 0;
-    int32_t sh = 0;
-    rt_screen_size(sw, sh);
-    const int32_t wx = rt_int(Mivu_get(id, "XPOS"));
-    const int32_t wy = rt_int(Mivu_get(id, "YPOS"));
-    const int32_t ww = rt_int(Mivu_get(id, "WIDTH"));
-    const int32_t i = (g_targets.combo ? g_targets.combo : mivu_popup_combo)(
-        std::min(sw - 16, wx), wy, ww, std::max(16, rt_clamp_int(int64_t{sh} - wy)),
-        Mivu_get_Str(id, "TEXT"));
-    if (i >= 0) {
-      Mivu_set(id, "SELECT", rt_str_from_int(i));
-      Mivu_set(id, "CLICKED", "1");
-    }
-  }
+// Runs inside this frame, after the drawing; the popup pushes and pops a
+// dialog of its own, so property access by id addresses the requesting
+// dialog again, and d keeps its place meanwhile. No request survives its
+// frame; a code without a handler does nothing.
+void run_popup_request(MIVU_DLG& d) {
+  const int32_t code = d.kick;
+  d.kick = 0;
+  if (!is_request(static_cast<MivuPopup>(code))) return;
+  const MivuPopupHandler handler = g_installed[code] ? g_installed[code] : g_registered[code];
+  if (handler != nullptr) handler(RtStr(d.kickid_Str));
 }
 
 }  // namespace
-
-void mivu_show_reset_state() {
-  mouse_down = 0;
-  movemousex = 0;
-  movemousey = 0;
-  ToolTipDelay = 0;
-  ToolTipMx = 0;
-  ToolTipMy = 0;
-}
-
-void mivu_set_popup_targets(const MivuPopupTargets& targets) { g_targets = targets; }
 
 // ---- one dialog ----------------------------------------------------------------
 
@@ -260,14 +253,27 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
   }
   rt_show_system_pointer(1);
 
-  // The popup may push and pop dialogs above this one; d keeps its place.
-  const int32_t code = d.kick;
-  d.kick = 0;
-  if (code != 0) run_popup(code, RtStr(d.kickid_Str));
+  run_popup_request(d);
 
   const int32_t content = rt_clamp_int(int64_t{kSpacing} + ypos + dy_line - ytop);
   if (is_current != 0) d.contentheight = content;
   return std::max(content, d.main.height);
+}
+
+// ---- popup requests ---------------------------------------------------------------
+
+void mivu_post_popup(MIVU_DLG& mivu_vals, MivuPopup request, const RtStr& id_Str) {
+  mivu_vals.kick = static_cast<int32_t>(request);
+  mivu_vals.kickid_Str = id_Str;
+}
+
+bool mivu_register_popup(MivuPopup request, MivuPopupHandler handler) {
+  if (is_request(request)) g_registered[static_cast<int32_t>(request)] = handler;
+  return true;
+}
+
+void mivu_set_popup_handler(MivuPopup request, MivuPopupHandler handler) {
+  if (is_request(request)) g_installed[static_cast<int32_t>(request)] = handler;
 }
 
 // ---- the whole stack ---------------------------------------------------------------

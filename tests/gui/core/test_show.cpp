@@ -3,7 +3,7 @@
 // for a person to look at.
 #include <string>
 
-#include "gui/core/test_show_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 
@@ -370,9 +370,9 @@ TEST_F(ShowEngine, ColourRequestRewritesTheCaptionAndAlwaysClicks) {
 
   popup_log() = PopupLog{};
   popup_log().answer = 291;
-  MivuPopupTargets t;
+  PopupTargets t;
   t.colorpicker = logged_colorpicker;
-  mivu_set_popup_targets(t);
+  use_popup_targets(t);
   Mivu_set("col", "CLICKED", "0");
   Mivu_set("col", "TEXT", "SPR_C12abc");
   post_on_next_input(1, "col");
@@ -401,12 +401,12 @@ TEST_F(ShowEngine, TextRequestReplacesTheTextWithoutClicking) {
   rt_headless_on_dispatch({});
   EXPECT_EQ(Mivu_get_Str("fld", "TEXT"), RtStr("abc"));
 
-  MivuPopupTargets t;
+  PopupTargets t;
   t.input = [](const RtStr& text, int32_t special) {
     EXPECT_EQ(special, 0);
     return text + "!";
   };
-  mivu_set_popup_targets(t);
+  use_popup_targets(t);
   post_on_next_input(2, "fld");
   pass();
   EXPECT_EQ(Mivu_get_Str("fld", "TEXT"), RtStr("abc!"));
@@ -414,7 +414,7 @@ TEST_F(ShowEngine, TextRequestReplacesTheTextWithoutClicking) {
 }
 
 TEST_F(ShowEngine, DropDownOpensOverTheComboClampedToTheScreen) {
-  MivuPopupTargets t;
+  PopupTargets t;
   t.combo = logged_combo;
   struct Case {
     int32_t dialog_x, dialog_w, want_x;
@@ -422,7 +422,7 @@ TEST_F(ShowEngine, DropDownOpensOverTheComboClampedToTheScreen) {
   // Client x = dialog x + 3; MIN(640 - 16, XPOS).
   for (const Case& c : {Case{597, 43, 600}, Case{627, 13, 624}}) {
     restart();
-    mivu_set_popup_targets(t);
+    use_popup_targets(t);
     popup_log() = PopupLog{};
     Mivu_pushdialog(c.dialog_x, 100, c.dialog_w, 100);
     target("cb", "a|b|c");
@@ -479,9 +479,9 @@ TEST_F(ShowEngine, NestedPopupLoopLeavesTheRequestingRecordInPlace) {
   target("cb", "only");
   block("poster", 100, 40);
   g_outer = &mivu_stack[0];
-  MivuPopupTargets t;
+  PopupTargets t;
   t.combo = nested_dropdown;
-  mivu_set_popup_targets(t);
+  use_popup_targets(t);
   mouse(50, 20, true);
   user_kind().on_input = [](const RtStr& id) {
     const UserInput* in = user_kind().last_input_of("poster");
