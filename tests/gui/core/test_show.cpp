@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gui/mivu_test_support.h"
+#include "support/alloc_count.h"
 
 namespace {
 
@@ -614,6 +615,56 @@ TEST_F(ShowEngine, RoutineThatRebuildsItsDialogWhileItIsReflowedEndsTheRound) {
   EXPECT_EQ(user_kind().inputs_of("act"), 1);
   EXPECT_EQ(user_kind().inputs_of("z_last"), 0);
   EXPECT_EQ(mivu_current_dialog().widgets.size(), 1);  // "rebuilt"
+}
+
+// ---- idle frames ----------------------------------------------------------------------
+
+TEST_F(ShowEngine, IdleFramesOfEveryKindAllocateNothing) {
+  // Below: the dialog dimmed. On top: every kind, a framed group, a tab bar,
+  // bars on a list, a text field and the dialog itself, the text field's
+  // caret, and a tooltip of two lines under the resting pointer.
+  main_dialog();
+  Mivu_pushdialog(40, 20, 560, 200);
+  Mivu_set("", "TEXT", "Every kind");
+  Mivu_set("", "MOVEABLE", "1");
+  Mivu_set("", "SCALEABLE", "1");
+  Mivu_widget("tip", "Rest the pointer here", 0, 0);
+  Mivu_set("tip", "TIPTEXT", "A tooltip\nwith two lines");
+  Mivu_tab("tabs", "One,tip,chk|Two,sld");
+  Mivu_button("btn", "Button", 0, 0);
+  Mivu_button("swatch", "SPR_C255", 0, 0);
+  Mivu_checkbox("chk", "Check", 0, 0);
+  Mivu_radio("rad", "One|Two|Three", 0);
+  Mivu_slider("sld", 0.25, 0, 0);
+  Mivu_combo("cmb", "red|SPR_C65280|blue", 0, 0);
+  Mivu_set("cmb", "SELECT", "1");
+  Mivu_file("fil", "/a/folder/name.png", "", 0, 0);
+  Mivu_frame("grp", "Group", 0);
+  Mivu_list("lst", "a|b|c|d|e|f|g|h", 80, 24);
+  Mivu_text("txt", "one two three four five six seven", 80, 20);
+  Mivu_unframe();
+  Mivu_spacer(10000, 0);
+  block("user", 40, 20);
+  for (int i = 0; i < 12; ++i) Mivu_widget("", RtStr("Row ") + i, 300, 0);
+  Mivu_set("", "FOCUS", "txt");
+
+  mouse(0, 0);
+  for (int i = 0; i < 3; ++i) pass();  // settled: sizes, tabs, bars
+  const int32_t x = prop("tip", "XPOS") + 4;
+  const int32_t y = prop("tip", "YPOS") + 4;
+  mouse(x, y);
+  for (int i = 0; i < 35; ++i) pass();
+  ASSERT_EQ(prop("tip", "HOVER"), 1);
+  ASSERT_GT(mivu_current_dialog().main.smax, 0);
+  ASSERT_GT(rec("lst").smax, 0);
+  ASSERT_GT(rec("txt").smax, 0);
+
+  for (int i = 0; i < 10; ++i) {
+    rt_present_frame();
+    const AllocationCount allocations;
+    Mvshow(0);
+    EXPECT_EQ(allocations.count(), 0) << "pass " << i;
+  }
 }
 
 // ---- a busy dialog, for the eye -------------------------------------------------------
