@@ -113,8 +113,8 @@ struct MIVU_DLG {
   int32_t xpos = 0;
   int32_t ypos = 0;
   int32_t contentheight = 0;
-  int32_t kick = 0;
-  RtStr kickid_Str;
+  int32_t kick = 0;  // a pending popup request (MivuPopup), 0 for none
+  RtStr kickid_Str;  // the widget that posted it
   MIVU_WDG main;
   RtArray<MIVU_AUTO> autom;
   MivuWdgArray widgets;    // strictly ascending by id_Str (unsigned bytes)

@@ -132,7 +132,9 @@ void mivu_colour_request(const RtStr& id_Str, MivuColourPickerFn picker) {
 
 namespace {
 
-[[maybe_unused]] const bool kRequestRegistered = mivu_register_popup(
-    MivuPopup::kColourPicker, [](const RtStr& id_Str) { mivu_colour_request(id_Str, Mivu_colorpicker); });
+[[maybe_unused]] const bool kRequestRegistered =
+    mivu_register_popup(MivuPopup::kColourPicker, [](const RtStr& id_Str) {
+      mivu_colour_request(id_Str, Mivu_colorpicker);
+    });
 
 }  // namespace

@@ -222,7 +222,9 @@ void mivu_input_request(const RtStr& id_Str, MivuTextInputFn input) {
 
 namespace {
 
-[[maybe_unused]] const bool kRequestRegistered = mivu_register_popup(
-    MivuPopup::kTextInput, [](const RtStr& id_Str) { mivu_input_request(id_Str, Mivu_input_Str); });
+[[maybe_unused]] const bool kRequestRegistered =
+    mivu_register_popup(MivuPopup::kTextInput, [](const RtStr& id_Str) {
+      mivu_input_request(id_Str, Mivu_input_Str);
+    });
 
 }  // namespace

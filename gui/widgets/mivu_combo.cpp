@@ -172,7 +172,9 @@ void mivu_dropdown_request(const RtStr& id_Str, MivuDropDownFn dropdown) {
 
 namespace {
 
-[[maybe_unused]] const bool kRequestRegistered = mivu_register_popup(
-    MivuPopup::kDropDown, [](const RtStr& id_Str) { mivu_dropdown_request(id_Str, mivu_popup_combo); });
+[[maybe_unused]] const bool kRequestRegistered =
+    mivu_register_popup(MivuPopup::kDropDown, [](const RtStr& id_Str) {
+      mivu_dropdown_request(id_Str, mivu_popup_combo);
+    });
 
 }  // namespace

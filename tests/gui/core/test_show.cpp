@@ -1,6 +1,6 @@
 // The show engine: button edges, moving and resizing, the dialog's scroll
-// bar, dimming, popup requests, property links, and one busy dialog saved
-// for a person to look at.
+// bar, dimming, popup requests, property links, idle frames that allocate
+// nothing, and one busy dialog saved for a person to look at.
 #include <string>
 
 #include "gui/mivu_test_support.h"
@@ -412,6 +412,27 @@ TEST_F(ShowEngine, TextRequestReplacesTheTextWithoutClicking) {
   pass();
   EXPECT_EQ(Mivu_get_Str("fld", "TEXT"), RtStr("abc!"));
   EXPECT_EQ(prop("fld", "CLICKED"), 0);
+}
+
+TEST_F(ShowEngine, OtherRequestCodesAreTakenAndDoNothing) {
+  Mivu_pushdialog(0, 0, 300, 300);
+  block("poster", 20, 20);
+  target("w", "SPR_C12");
+  PopupTargets t;
+  t.colorpicker = logged_colorpicker;
+  t.combo = logged_combo;
+  t.input = [](const RtStr& text, int32_t) { return text + "!"; };
+  use_popup_targets(t);
+  popup_log() = PopupLog{};
+  for (const int32_t code : {4, -1, 1000}) {
+    post_on_next_input(code, "w");
+    pass();
+    EXPECT_EQ(mivu_current_dialog().kick, 0) << code;
+  }
+  EXPECT_EQ(popup_log().calls, 0);
+  EXPECT_EQ(Mivu_get_Str("w", "TEXT"), RtStr("SPR_C12"));
+  EXPECT_EQ(prop("w", "CLICKED"), 0);
+  EXPECT_EQ(mivu_stack.size(), 1);
 }
 
 TEST_F(ShowEngine, DropDownOpensOverTheComboClampedToTheScreen) {
