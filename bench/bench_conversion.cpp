@@ -123,11 +123,7 @@ struct Measured {
 // One conversion of the image into out.zant; false when it did not finish.
 bool convert(const fs::path& image, Measured& m) {
   rt_headless_start();
-  mivu_stack.clear();
-  mivu_show_reset_state();
-  mivu_text_reset_state();
-  mivu_wait::isprite = -1;
-  mivu_wait::nexttime = 0;
+  mivu_reset();
 
   double wall0 = 0, cpu0 = 0;
   int64_t frames0 = 0;

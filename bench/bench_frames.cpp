@@ -14,9 +14,6 @@
 
 #include "converter.h"
 #include "mivu.h"
-#include "mivu_filedialog.h"
-#include "mivu_input.h"
-#include "mivu_internal.h"
 #include "rt_gfx.h"
 #include "rt_headless.h"
 
@@ -38,10 +35,7 @@ RtStr file_name(int i) {
 void time_frames(benchmark::State& state, int32_t only_show_current,
                  const std::function<void()>& program, const std::function<void()>& at_start = {}) {
   rt_headless_start();
-  mivu_stack.clear();
-  mivu_show_reset_state();
-  mivu_text_reset_state();
-  gMivuPolyShading = -1;
+  mivu_reset();
   rt_headless_on_dispatch([&](int64_t frames) {
     if (frames == 1 && at_start) at_start();
     if (frames < kSettleFrames) return;
@@ -57,7 +51,7 @@ void time_frames(benchmark::State& state, int32_t only_show_current,
   } catch (const RtProgramEnd&) {
   }
   rt_headless_on_dispatch({});
-  mivu_stack.clear();
+  mivu_reset();
 }
 
 void BM_FrameMainWindow20Files(benchmark::State& state) {

@@ -2,7 +2,7 @@
 // widget kinds the application draws and handles itself.
 #include <cstdint>
 
-#include "mivu.h"
+#include "mivu_core.h"
 #include "mivu_internal.h"
 
 int32_t gMivuPolyShading = -1;
@@ -70,8 +70,18 @@ void mivu_draw_box(int32_t col1, int32_t col2, int32_t x, int32_t y, int32_t dx,
 // ---- user widget kinds -----------------------------------------------------
 
 namespace {
+
 MivuDrawUserFn g_draw_user = mivu_draw_user_default;
 MivuHandleUserFn g_handle_user = mivu_handle_user_default;
+
+void reset_drawing() {
+  gMivuPolyShading = -1;
+  g_draw_user = mivu_draw_user_default;
+  g_handle_user = mivu_handle_user_default;
+}
+
+[[maybe_unused]] const bool kResetRegistered = mivu_register_reset(reset_drawing);
+
 }  // namespace
 
 void mivu_set_draw_user(MivuDrawUserFn fn) { g_draw_user = fn ? fn : mivu_draw_user_default; }

@@ -1,10 +1,12 @@
-// Mivu's internal routines, shared between the toolkit's own sources.
+// Mivu's engine internals, shared by the toolkit's own sources: the layers
+// above (widget kinds, standard dialogs) build on them and register with
+// them; nothing here names a kind or a dialog.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "mivu.h"
+#include "mivu_core.h"
 
 // ---- platform -------------------------------------------------------------------
 
@@ -54,6 +56,9 @@ RtStr mivu_get_wdg_Str(MIVU_WDG& wdg, const RtStr& name_Str);
 
 // ---- drawing primitives ----------------------------------------------------
 
+// -1 not asked yet, 1 shaded polygons, 0 two-rectangle fallback.
+extern int32_t gMivuPolyShading;
+
 // 1-pixel outline without its four corner pixels.
 void mivu_draw_border(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t col);
 // Filled face shading from col1 at its first edge into col2 at 35 %.
@@ -62,7 +67,7 @@ void mivu_draw_box(int32_t col1, int32_t col2, int32_t x, int32_t y, int32_t dx,
 // ---- user widget kinds -----------------------------------------------------
 // The dispatchers call mivu_draw_user / mivu_handle_user for every TYPE that
 // is not one of the toolkit's own; they forward to the routines installed by
-// the application (mivu_set_draw_user / mivu_set_handle_user in mivu.h), or
+// the application (mivu_set_draw_user / mivu_set_handle_user in mivu_core.h), or
 // to the defaults below.
 
 void mivu_draw_user(const RtStr& id_Str, int32_t width, int32_t height, int32_t ytop);
@@ -83,37 +88,26 @@ void mivu_draw_user_default(const RtStr& id_Str, int32_t width, int32_t height, 
 int32_t mivu_layout_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t x, int32_t y, int32_t wx,
                          int32_t do_draw, int32_t find_pos);
 
-// ==== widget dispatch, flow layout, show engine, scroll bar ==================
+// ---- widget kinds ------------------------------------------------------------
+// One table from a TYPE word to its kind's routines. Each kind registers its
+// entry from its own source, before main; the engine knows only the label,
+// the spacer and the two ends of a framed group.
 
-// ---- widget creation -------------------------------------------------------
-
-// The id a creator works on: the given one, or for "" the id Mivu_widget
-// generates for a label. Every creator writes properties by this id, since
-// "" would address the dialog itself.
-RtStr mivu_widget_id(const RtStr& id_Str);
-
-// ---- caption codes -----------------------------------------------------------
-
-// What a button caption or combo item shows: a text, or by its caption code
-// "SPR_B" a sprite slot or "SPR_C" a colour swatch.
-enum class MivuCaption { kText, kSprite, kColour };
-inline MivuCaption mivu_caption_kind(const RtStr& text_Str) {
-  const std::string_view v = text_Str.view();
-  if (v.starts_with("SPR_B")) return MivuCaption::kSprite;
-  if (v.starts_with("SPR_C")) return MivuCaption::kColour;
-  return MivuCaption::kText;
-}
-// The number after the five bytes of a caption code, read like any decimal
-// text (no digits: 0).
-int32_t mivu_caption_number(const RtStr& text_Str);
-// The content box (x, y) w x h of a button face, moved one pixel in on every
-// side while the widget is pressed (select != 0).
-void mivu_caption_inset(int32_t select, int32_t& x, int32_t& y, int32_t& w, int32_t& h);
-// Draws a caption code into the content box: the sprite stretched one pixel
-// inside it, or the swatch filling it. False, drawing nothing, for a text.
-bool mivu_draw_caption_code(const RtStr& text_Str, int32_t x, int32_t y, int32_t w, int32_t h);
-
-// ---- dispatch ----------------------------------------------------------------
+// Draws the widget inside the viewport of its visible part; its top is at
+// ytop (0 or negative).
+using MivuDrawFn = void (*)(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
+// Input with the pointer relative to the widget and the engine's button
+// edges, masked while the pointer is outside it.
+using MivuHandleFn = void (*)(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my,
+                              int32_t b1, int32_t b2);
+struct MivuKind {
+  std::string_view word;  // the TYPE, compared byte for byte
+  MivuDrawFn draw = nullptr;
+  MivuHandleFn handle = nullptr;
+};
+// Adds a kind to the table; true, so that a source can register by
+// initialising a constant.
+bool mivu_register_kind(const MivuKind& kind);
 
 // Draws one widget by its TYPE inside the viewport of its visible part; its
 // top is at ytop (0 or negative).
@@ -122,38 +116,6 @@ void mivu_draw_widget(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
 // input routine of its TYPE; the pointer is relative to the widget.
 void mivu_handle_widget(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
                         int32_t b2);
-
-// The kinds' own routines, one source per kind (gui/widgets/mivu_<kind>.cpp).
-void mivu_draw_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
-void mivu_handle_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                        int32_t b2);
-void mivu_draw_slider(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
-void mivu_handle_slider(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                        int32_t b2);
-void mivu_draw_radio(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
-void mivu_handle_radio(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                       int32_t b2);
-void mivu_draw_checkbox(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
-void mivu_handle_checkbox(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                          int32_t b2);
-void mivu_draw_file(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
-void mivu_handle_file(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                      int32_t b2);
-void mivu_draw_list(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
-void mivu_handle_list(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                      int32_t b2);
-void mivu_draw_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
-void mivu_handle_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                      int32_t b2);
-// The text fields' shared key-repeat state back at its start values, for a
-// runtime started afresh (its clock starts again at 0).
-void mivu_text_reset_state();
-void mivu_draw_tab(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
-void mivu_handle_tab(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                     int32_t b2);
-void mivu_draw_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop);
-void mivu_handle_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                       int32_t b2);
 
 // ---- flow layout -------------------------------------------------------------
 
@@ -174,22 +136,32 @@ int32_t mivu_show_widget(MIVU_DLG& mivu_vals, int32_t& order_index, int32_t& xpo
 // laid-out content height and its HEIGHT; 0 for a pass cut short because an
 // input routine popped, rebuilt or covered the dialog.
 int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current);
-// The engine's shared pointer state (button edges, drag base, rest timer)
-// back at its start values, for a runtime started afresh.
-void mivu_show_reset_state();
 
-// The popup targets the engine runs for a request; a test installs doubles,
-// nullptr entries put the toolkit's own back.
-struct MivuPopupTargets {
-  int32_t (*colorpicker)(int32_t colour) = nullptr;
-  RtStr (*input)(const RtStr& text_Str, int32_t bSpecialChars) = nullptr;
-  int32_t (*combo)(int32_t x, int32_t y, int32_t w, int32_t h, const RtStr& texts_Str) = nullptr;
+// ---- popup requests ------------------------------------------------------------
+// A widget's input routine never runs a modal dialog inside the pass: it
+// posts a request in its dialog's record (kick, with its id in kickid_Str),
+// and the show engine runs it after the dialog's frame is drawn, in the same
+// Mvshow call. One request fits per dialog; a later post replaces it.
+
+enum class MivuPopup : int32_t {
+  kNone = 0,
+  kColourPicker = 1,  // a colour button's picker
+  kTextInput = 2,     // an editable text field's input dialog
+  kDropDown = 3,      // a combo box's drop-down list
 };
-void mivu_set_popup_targets(const MivuPopupTargets& targets);
+inline constexpr int32_t kMivuPopupCount = 4;
 
-// Drop-down list of a combo box: the chosen item index, -1 when closed
-// without a choice.
-int32_t mivu_popup_combo(int32_t x, int32_t y, int32_t w, int32_t h, const RtStr& texts_Str);
+void mivu_post_popup(MIVU_DLG& mivu_vals, MivuPopup request, const RtStr& id_Str);
+
+// Runs the popup for widget id_Str of the current dialog (the one that posted
+// the request, again on top after the popup's own dialog is gone) and writes
+// its answer into that widget.
+using MivuPopupHandler = void (*)(const RtStr& id_Str);
+// The owner of a popup registers its handler from its own source; true, so
+// that the source can register by initialising a constant.
+bool mivu_register_popup(MivuPopup request, MivuPopupHandler handler);
+// Runs handler in place of the registered one; nullptr puts that back.
+void mivu_set_popup_handler(MivuPopup request, MivuPopupHandler handler);
 
 // ---- scroll bar --------------------------------------------------------------
 
@@ -208,22 +180,20 @@ int32_t mivu_handle_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, in
 void mivu_draw_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t width, int32_t height,
                          int32_t page_height, int32_t ytop);
 
-// ---- file dialog -------------------------------------------------------------
+// ---- reset -------------------------------------------------------------------
+// mivu_reset runs the part of every source that keeps state of its own, each
+// registered from that source before main.
 
-// A directory text split by its first two characters into the prefix (a
-// drive "X:", the first "/" of a "//" network path, "~", or "" for a rooted
-// path) and the non-empty components after it.
-void mivu_split_dir(const RtStr& dir_Str, RtStr& pre_Str, RtArray<RtStr>& bread_Str);
-// The path a directory click changes to: with up the parent of the directory
-// split into pre_Str and bread_Str, else that directory + "/" + name_Str; a
-// bare drive gets its "/".
-RtStr mivu_compose_dir(const RtStr& pre_Str, const RtArray<RtStr>& bread_Str, int32_t up,
-                       const RtStr& name_Str);
-// outfile_Str with "." and the pattern's extension appended, unless the
-// extension is "*" or the name already ends in it (letters without case).
-RtStr mivu_default_ext(const RtStr& outfile_Str, const RtStr& filterstr_Str);
-// The item texts of a directory listing (files_Str and n as rt_dir_list left
-// them): "." and every name holding "|" removed, ".." offered by an empty
-// listing. The number of directory entries left at the front of files_Str.
-int32_t mivu_filedialog_items(RtArray<RtStr>& files_Str, int32_t n, RtStr& dirs_Str,
-                              RtStr& fileitems_Str);
+using MivuResetPart = void (*)();
+// True, so that a source can register by initialising a constant.
+bool mivu_register_reset(MivuResetPart part);
+
+// ---- scratch buffers -------------------------------------------------------------
+// Work done on every frame (splitting TEXT into items or captions, cutting a
+// name out of a path, a tooltip's lines) writes into scratch buffers that keep
+// their capacity from call to call, so that an idle frame allocates nothing
+// once they have grown. Each source keeps its buffers in one object,
+// g_scratch, in its unnamed namespace, and refills a buffer in place
+// (rt_str_split, RtStr::bytes().assign) before it reads it: what a buffer
+// holds is never carried from one call of the source to the next. Scratch is
+// no state, so mivu_reset leaves it alone.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "mivu.h"
+#include "mivu_core.h"
 #include "mivu_internal.h"
 
 namespace {
@@ -33,13 +33,10 @@ Visible clip_box(int32_t xpos, int32_t ypos, int32_t dx, int32_t dy, int32_t xcl
 
 // ---- tooltip -----------------------------------------------------------------
 
-// One scratch array of lines, refilled in place by every tooltip so that a
-// resting pointer costs no allocations, and the lines' widths beside it.
-RtArray<RtStr> g_tip_lines;
-RtArray<int32_t> g_tip_widths;
-
-// Splits at line feeds into g_tip_lines, dropping empty pieces; the count.
-int32_t split_tip_lines(const RtStr& tip) { return rt_str_split(tip, g_tip_lines, "\n"); }
+struct Scratch {
+  RtArray<RtStr> tip_lines;     // a tooltip split at line feeds, empty pieces dropped
+  RtArray<int32_t> tip_widths;  // the width of each line
+} g_scratch;
 
 void draw_tooltip(const MIVU_DLG& d, const MIVU_WDG& wdg, int32_t xpos, int32_t ypos, int32_t vpx) {
   constexpr int32_t frame = 1;
@@ -53,14 +50,16 @@ void draw_tooltip(const MIVU_DLG& d, const MIVU_WDG& wdg, int32_t xpos, int32_t 
   const RtStr& tip = wdg.tiptext_Str;
   int32_t nlines = 0;
   int32_t truew = 0;
+  RtArray<RtStr>& lines = g_scratch.tip_lines;
+  RtArray<int32_t>& widths = g_scratch.tip_widths;
   const bool multi = rt_str_find(tip, "\n", 0) >= 0;
   if (multi) {
-    nlines = split_tip_lines(tip);
+    nlines = rt_str_split(tip, lines, "\n");
     boxy *= nlines;
-    g_tip_widths.resize(nlines);
+    widths.resize(nlines);
     for (int32_t i = 0; i < nlines; ++i) {
-      g_tip_widths[i] = Mivu_textwidth(g_tip_lines[i]);
-      truew = std::max(truew, g_tip_widths[i]);
+      widths[i] = Mivu_textwidth(lines[i]);
+      truew = std::max(truew, widths[i]);
     }
     boxx = truew;
   } else {
@@ -86,7 +85,7 @@ void draw_tooltip(const MIVU_DLG& d, const MIVU_WDG& wdg, int32_t xpos, int32_t 
     Mivu_print(tip, rt_int(bx + (boxx - truew) * 0.5), by, 0);
   } else if (nlines > 0) {
     for (int32_t i = 0; i < nlines; ++i) {
-      Mivu_print(g_tip_lines[i], rt_int(bx + (boxx - g_tip_widths[i]) * 0.5), by, 0);
+      Mivu_print(lines[i], rt_int(bx + (boxx - widths[i]) * 0.5), by, 0);
       by = rt_clamp_int(int64_t{by} + fy);
     }
   } else {

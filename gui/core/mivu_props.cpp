@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "mivu.h"
+#include "mivu_core.h"
 #include "mivu_internal.h"
 
 namespace {

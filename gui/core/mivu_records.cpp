@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "mivu.h"
+#include "mivu_core.h"
 #include "mivu_internal.h"
 
 RtStableArray<MIVU_DLG> mivu_stack;
@@ -21,6 +21,17 @@ namespace {
 int32_t g_lowest_changed = INT32_MAX;
 
 void records_gone_at(int32_t index) { g_lowest_changed = std::min(g_lowest_changed, index); }
+
+void reset_records() {
+  mivu_stack.clear();
+  MIVU_AUTO_INPUT_DLG = 0;
+  MIVU_IN_INPUT_DLG = 0;
+  gMivuMinControlDimension = 0;
+  gMivuCaretColour = 0;
+  g_lowest_changed = INT32_MAX;
+}
+
+[[maybe_unused]] const bool kResetRegistered = mivu_register_reset(reset_records);
 
 }  // namespace
 

@@ -1,12 +1,14 @@
 // The show engine: one frame of the whole dialog stack, and the frame of one
-// dialog (button edges, moving, resizing, caption and grip, its scroll bar,
-// the flow layout, dimming, popup requests).
+// dialog in its phases (button edges, moving, caption and outline, resizing,
+// grip, its scroll bar, the flow layout of its entries, dimming, a popup
+// request).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
-#include "mivu.h"
+#include "mivu_core.h"
 #include "mivu_internal.h"
 
 namespace {
@@ -24,10 +26,32 @@ double ToolTipDelay = 0;
 int32_t ToolTipMx = 0;
 int32_t ToolTipMy = 0;
 
+// ---- popup handlers ------------------------------------------------------------
+
+// Indexed by request; constant-initialised, so the order in which the
+// owners' registrations run does not matter.
+constinit MivuPopupHandler g_registered[kMivuPopupCount] = {};
+constinit MivuPopupHandler g_installed[kMivuPopupCount] = {};
+
+bool is_request(MivuPopup request) {
+  const int32_t i = static_cast<int32_t>(request);
+  return i > 0 && i < kMivuPopupCount;
+}
+
+void reset_engine() {
+  mouse_down = 0;
+  movemousex = 0;
+  movemousey = 0;
+  ToolTipDelay = 0;
+  ToolTipMx = 0;
+  ToolTipMy = 0;
+  std::fill(std::begin(g_installed), std::end(g_installed), nullptr);
+}
+
+[[maybe_unused]] const bool kResetRegistered = mivu_register_reset(reset_engine);
+
 constexpr int32_t kSpacing = 2;
 constexpr int32_t kFar = 1 << 28;
-
-MivuPopupTargets g_targets;
 
 bool is_captioned(const MIVU_DLG& d) { return d.moveable != 0 || !d.main.text_Str.empty(); }
 
@@ -35,239 +59,283 @@ bool point_in(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mx, int32_t my
   return rt_boxes_overlap(x, y, w, h, mx, my, 1, 1) != 0;
 }
 
-// ---- popup requests --------------------------------------------------------------
-// Run inside this frame; the popup pushes and pops a dialog of its own, so
-// property access by id addresses the requesting dialog again afterwards.
+// ---- one dialog's frame ----------------------------------------------------------
 
-void run_popup(int32_t code, const RtStr& id) {
-  if (code == 1) {
-    const int32_t old = rt_str_to_int(rt_str_mid(Mivu_get_Str(id, "TEXT"), 5, 64));
-    const int32_t col = (g_targets.colorpicker ? g_targets.colorpicker : Mivu_colorpicker)(old);
-    Mivu_set(id, "TEXT", RtStr("SPR_C") + col);
-    // Set even when the picker was cancelled.
-    Mivu_set(id, "CLICKED", "1");
-  } else if (code == 2) {
-    const RtStr t = (g_targets.input ? g_targets.input : Mivu_input_Str)(Mivu_get_Str(id, "TEXT"), 0);
-    Mivu_set(id, "TEXT", t);
-  } else if (code == 3) {
-    int32_t sw = 0;
-    int32_t sh = 0;
-    rt_screen_size(sw, sh);
-    const int32_t wx = rt_int(Mivu_get(id, "XPOS"));
-    const int32_t wy = rt_int(Mivu_get(id, "YPOS"));
-    const int32_t ww = rt_int(Mivu_get(id, "WIDTH"));
-    const int32_t i = (g_targets.combo ? g_targets.combo : mivu_popup_combo)(
-        std::min(sw - 16, wx), wy, ww, std::max(16, rt_clamp_int(int64_t{sh} - wy)),
-        Mivu_get_Str(id, "TEXT"));
-    if (i >= 0) {
-      Mivu_set(id, "SELECT", rt_str_from_int(i));
-      Mivu_set(id, "CLICKED", "1");
-    }
-  }
-}
-
-}  // namespace
-
-void mivu_show_reset_state() {
-  mouse_down = 0;
-  movemousex = 0;
-  movemousey = 0;
-  ToolTipDelay = 0;
-  ToolTipMx = 0;
-  ToolTipMy = 0;
-}
-
-void mivu_set_popup_targets(const MivuPopupTargets& targets) { g_targets = targets; }
-
-// ---- one dialog ----------------------------------------------------------------
-
-int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
-  MIVU_DLG& d = mivu_vals;
+// What the phases of one dialog's frame hand on to each other: the pointer
+// and its edge, the font cell, the box (outside, then the client area) and
+// the layout's cursor.
+struct DialogFrame {
+  MIVU_DLG& d;
+  bool current;  // the top dialog: it gets the input
   int32_t mx = 0;
   int32_t my = 0;
-  int32_t down = 0;
-  int32_t right = 0;
-  rt_mouse_state(mx, my, down, right);
+  int32_t down = 0;  // the raw left button
   int32_t tx = 0;
   int32_t ty = 0;
-  rt_font_char_size(tx, ty);
   int32_t b1 = 0;
-  const int32_t b2 = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t w = 0;
+  int32_t h = 0;
+  int32_t ytop = 0;   // the client area's top, less the scroll offset
+  int32_t yclip = 0;  // the client area's top
+  int32_t xpos = 0;
+  int32_t ypos = 0;
+  int32_t dy_line = 0;
+};
+constexpr int32_t kB2 = 0;  // the engine never reports the right button
 
-  // Rest timer: the tooltips wait for a pointer that stays within 4 pixels.
-  if (std::abs(mx - ToolTipMx) > 4 || std::abs(my - ToolTipMy) > 4) {
+void read_pointer(DialogFrame& f) {
+  int32_t right = 0;
+  rt_mouse_state(f.mx, f.my, f.down, right);
+  rt_font_char_size(f.tx, f.ty);
+}
+
+// Tooltips wait for a pointer that stays within 4 pixels; every pass watches
+// it, current or not.
+void run_rest_timer(const DialogFrame& f) {
+  if (std::abs(f.mx - ToolTipMx) > 4 || std::abs(f.my - ToolTipMy) > 4) {
     ToolTipDelay = std::trunc(rt_time_ms());
-    ToolTipMx = mx;
-    ToolTipMy = my;
+    ToolTipMx = f.mx;
+    ToolTipMy = f.my;
   }
+}
 
-  // Edges, sampled by current passes only. A press and release that both
-  // fall between two frames reach them as one frame held (the runtime keeps
-  // quick clicks), so they give one press and one release too.
-  if (is_current != 0) {
-    if (down != 0 && mouse_down == 0) {
-      b1 = -1;
-      mouse_down = 1;
-      movemousex = mx;
-      movemousey = my;
-    }
-    if (down == 0 && mouse_down > 0) {
-      b1 = 1;
-      mouse_down = 0;
-      if (mivu_is_handheld()) {
-        rt_set_mouse(0, 0);
-        movemousex = 0;
-        movemousey = 0;
-      }
+// Sampled by current passes only. A press and release that both fall between
+// two frames reach them as one frame held (the runtime keeps quick clicks),
+// so they give one press and one release too.
+void take_button_edges(DialogFrame& f) {
+  if (f.down != 0 && mouse_down == 0) {
+    f.b1 = -1;
+    mouse_down = 1;
+    movemousex = f.mx;
+    movemousey = f.my;
+  }
+  if (f.down == 0 && mouse_down > 0) {
+    f.b1 = 1;
+    mouse_down = 0;
+    if (mivu_is_handheld()) {
+      rt_set_mouse(0, 0);
+      movemousex = 0;
+      movemousey = 0;
     }
   }
+}
 
-  rt_set_viewport(0, 0, 0, 0);
+// Places and sizes come from application text unchecked; far beyond the
+// screen every one of them looks the same, and the sums below stay in range.
+void place_dialog(DialogFrame& f) {
+  f.x = std::clamp(f.d.xpos, -kFar, kFar);
+  f.y = std::clamp(f.d.ypos, -kFar, kFar);
+  f.w = std::clamp(f.d.main.width, -kFar, kFar);
+  f.h = std::clamp(f.d.main.height, -kFar, kFar);
+}
+
+// A drag on the strip along the top moves the dialog by the pointer's
+// per-frame movement.
+void move_dialog(DialogFrame& f) {
+  MIVU_DLG& d = f.d;
+  if (f.down == 0) {
+    d.moving = 0;
+    return;
+  }
+  const bool hit = point_in(f.x, f.y, f.w, f.ty, f.mx, f.my);
+  if ((hit || d.moving != 0) && d.focus_Str.empty()) {
+    d.moving = 1;
+    f.x = std::max(0, rt_clamp_int(int64_t{f.x} + f.mx - movemousex));
+    f.y = std::max(0, rt_clamp_int(int64_t{f.y} + f.my - movemousey));
+    d.xpos = f.x;
+    d.ypos = f.y;
+  } else if (hit) {
+    // A press on the strip while a widget holds the focus only takes the
+    // focus; the move starts next frame if the button is still down.
+    d.focus_Str = RtStr();
+  }
+}
+
+// Caption bar, outline and client fill, with the size before resizing.
+void draw_caption_and_outline(DialogFrame& f) {
+  const MIVU_DLG& d = f.d;
   const int32_t c1 = d.col_bright;
   const int32_t c2 = d.col_norm;
-  // Places and sizes come from application text unchecked; far beyond the
-  // screen every one of them looks the same, and the sums below stay in range.
-  int32_t x = std::clamp(d.xpos, -kFar, kFar);
-  int32_t y = std::clamp(d.ypos, -kFar, kFar);
-  int32_t w = std::clamp(d.main.width, -kFar, kFar);
-  int32_t h = std::clamp(d.main.height, -kFar, kFar);
-
-  // ---- moving ----
-  if (is_current != 0 && d.moveable != 0) {
-    if (down != 0) {
-      const bool hit = point_in(x, y, w, ty, mx, my);
-      if ((hit || d.moving != 0) && d.focus_Str.empty()) {
-        d.moving = 1;
-        x = std::max(0, rt_clamp_int(int64_t{x} + mx - movemousex));
-        y = std::max(0, rt_clamp_int(int64_t{y} + my - movemousey));
-        d.xpos = x;
-        d.ypos = y;
-      } else if (hit) {
-        // A press on the strip while a widget holds the focus only takes the
-        // focus; the move starts next frame if the button is still down.
-        d.focus_Str = RtStr();
-      }
-    } else {
-      d.moving = 0;
-    }
-  }
-
-  // ---- caption, outline and client, with the old size ----
-  const bool captioned = is_captioned(d);
-  if (captioned) {
-    y = rt_clamp_int(int64_t{y} + ty + 4);
-    mivu_draw_box(c1, c2, x + 1, y - ty - 3, w - 2, ty + 4);
-    Mivu_print(d.main.text_Str, x + 3, y - ty - 2, 1);
-    mivu_draw_border(x, y - ty - 4, w, rt_clamp_int(int64_t{h} + ty + 4), c2);
+  const int32_t ty = f.ty;
+  if (is_captioned(d)) {
+    f.y = rt_clamp_int(int64_t{f.y} + ty + 4);
+    mivu_draw_box(c1, c2, f.x + 1, f.y - ty - 3, f.w - 2, ty + 4);
+    Mivu_print(d.main.text_Str, f.x + 3, f.y - ty - 2, 1);
+    mivu_draw_border(f.x, f.y - ty - 4, f.w, rt_clamp_int(int64_t{f.h} + ty + 4), c2);
   } else {
-    mivu_draw_border(x, y, w, h, c2);
+    mivu_draw_border(f.x, f.y, f.w, f.h, c2);
   }
-  mivu_draw_box(c1, c1, x + 1, y + 1, w - 2, h - 2);
-  int32_t ytop = y;
-  int32_t yclip = y;
+  mivu_draw_box(c1, c1, f.x + 1, f.y + 1, f.w - 2, f.h - 2);
+  f.ytop = f.y;
+  f.yclip = f.y;
+}
 
-  // ---- resizing ----
-  const int32_t grip = ty + 4;
-  if (is_current != 0 && d.scaleable != 0) {
-    if (down != 0) {
-      const bool hit = point_in(rt_clamp_int(int64_t{x} + w - grip), rt_clamp_int(int64_t{y} + h - grip), grip,
-                                grip, mx, my);
-      if (hit || d.scaling != 0) {
-        d.scaling = 1;
-        w = std::max(0, rt_clamp_int(int64_t{w} + mx - movemousex));
-        h = std::max(0, rt_clamp_int(int64_t{h} + my - movemousey));
-        d.main.width = w;
-        d.main.height = h;
-      }
-    } else {
-      d.scaling = 0;
-    }
+int32_t grip_size(const DialogFrame& f) { return f.ty + 4; }
+
+// A drag on the grip sizes the dialog by the pointer's per-frame movement,
+// down to 0.
+void resize_dialog(DialogFrame& f) {
+  MIVU_DLG& d = f.d;
+  if (f.down == 0) {
+    d.scaling = 0;
+    return;
   }
-
-  // ---- grip ----
-  if (d.scaleable != 0) {
-    const int32_t gx = rt_clamp_int(int64_t{x} + w);
-    const int32_t gyb = rt_clamp_int(int64_t{y} + h);
-    const bool hot = point_in(gx - grip, gyb - grip, grip, grip, mx, my);
-    const int32_t col = hot ? d.col_hover_norm : d.col_norm;
-    const int32_t gy = gyb - ty - 3;
-    const int32_t t3 = ty / 3;
-    const int32_t t23 = (2 * ty) / 3;
-    rt_draw_rect(gx - t3 - 5, gy, t3, 2, col);
-    rt_draw_rect(gx - t23 - 5, gy + t3, t23, 2, col);
-    rt_draw_rect(gx - ty - 5, gy + 2 * t3, ty, 2, col);
+  const int32_t grip = grip_size(f);
+  const bool hit = point_in(rt_clamp_int(int64_t{f.x} + f.w - grip),
+                            rt_clamp_int(int64_t{f.y} + f.h - grip), grip, grip, f.mx, f.my);
+  if (hit || d.scaling != 0) {
+    d.scaling = 1;
+    f.w = std::max(0, rt_clamp_int(int64_t{f.w} + f.mx - movemousex));
+    f.h = std::max(0, rt_clamp_int(int64_t{f.h} + f.my - movemousey));
+    d.main.width = f.w;
+    d.main.height = f.h;
   }
+}
 
-  // Per-frame deltas for moving and resizing.
-  if (is_current != 0) {
-    movemousex = mx;
-    movemousey = my;
-  }
+// Three bars in the bottom-right corner, hot under the pointer.
+void draw_grip(const DialogFrame& f) {
+  const MIVU_DLG& d = f.d;
+  const int32_t grip = grip_size(f);
+  const int32_t ty = f.ty;
+  const int32_t gx = rt_clamp_int(int64_t{f.x} + f.w);
+  const int32_t gyb = rt_clamp_int(int64_t{f.y} + f.h);
+  const bool hot = point_in(gx - grip, gyb - grip, grip, grip, f.mx, f.my);
+  const int32_t col = hot ? d.col_hover_norm : d.col_norm;
+  const int32_t gy = gyb - ty - 3;
+  const int32_t t3 = ty / 3;
+  const int32_t t23 = (2 * ty) / 3;
+  rt_draw_rect(gx - t3 - 5, gy, t3, 2, col);
+  rt_draw_rect(gx - t23 - 5, gy + t3, t23, 2, col);
+  rt_draw_rect(gx - ty - 5, gy + 2 * t3, ty, 2, col);
+}
 
-  // ---- client area ----
-  x += 3;
-  y += 3;
-  ytop += 3;
-  yclip += 3;
-  w -= 6;
-  h -= 6;
-  int32_t xpos = x;
-  int32_t ypos = y;
+// The client area proper, 3 pixels in on every side; the layout starts at
+// its top-left corner.
+void inset_client_area(DialogFrame& f) {
+  f.x += 3;
+  f.y += 3;
+  f.ytop += 3;
+  f.yclip += 3;
+  f.w -= 6;
+  f.h -= 6;
+  f.xpos = f.x;
+  f.ypos = f.y;
+}
 
-  // The dialog's own scroll bar, from the content height of its previous
-  // current frame; content up to 12 pixels taller is clipped instead.
-  if (is_current != 0) {
-    MIVU_WDG& m = d.main;
-    m.smax = std::max(0, rt_clamp_int(int64_t{d.contentheight} - h - 12));
-    if (m.smax != 0) m.smax = rt_clamp_int(int64_t{m.smax} + 24);
-    const int32_t hgrp = d.scaleable != 0 ? std::max(32, 2 * ty) : 0;
-    if (mivu_handle_scrollbar(d, m, rt_clamp_int(int64_t{mx} - x + 10), rt_clamp_int(int64_t{my} - y), b1, b2,
-                              h - hgrp) != 0) {
-      rt_set_viewport(x, y, w, h);
-      mivu_draw_scrollbar(d, m, w, h - hgrp, h, 0);
-      rt_set_viewport(0, 0, 0, 0);
-      w -= tx + 4;
-      ypos = rt_clamp_int(int64_t{ypos} - m.scroll);
-      ytop = rt_clamp_int(int64_t{ytop} - m.scroll);
-    }
-  }
+// The dialog's own scroll bar, from the content height of its previous
+// current frame; content up to 12 pixels taller is clipped instead. With a
+// bar the layout is narrower and shifted up by SCROLL pixels.
+void run_scroll_bar(DialogFrame& f) {
+  MIVU_DLG& d = f.d;
+  MIVU_WDG& m = d.main;
+  m.smax = std::max(0, rt_clamp_int(int64_t{d.contentheight} - f.h - 12));
+  if (m.smax != 0) m.smax = rt_clamp_int(int64_t{m.smax} + 24);
+  const int32_t hgrp = d.scaleable != 0 ? std::max(32, 2 * f.ty) : 0;
+  if (mivu_handle_scrollbar(d, m, rt_clamp_int(int64_t{f.mx} - f.x + 10),
+                            rt_clamp_int(int64_t{f.my} - f.y), f.b1, kB2, f.h - hgrp) == 0)
+    return;
+  rt_set_viewport(f.x, f.y, f.w, f.h);
+  mivu_draw_scrollbar(d, m, f.w, f.h - hgrp, f.h, 0);
+  rt_set_viewport(0, 0, 0, 0);
+  f.w -= f.tx + 4;
+  f.ypos = rt_clamp_int(int64_t{f.ypos} - m.scroll);
+  f.ytop = rt_clamp_int(int64_t{f.ytop} - m.scroll);
+}
 
-  // ---- entries ----
-  int32_t dy_line = 0;
+// Lays out, handles and draws every entry in creation order. False when an
+// input routine popped, rebuilt or covered the dialog: its pass ends there,
+// before anything touches records that may be gone.
+bool show_entries(DialogFrame& f) {
+  MIVU_DLG& d = f.d;
   if (d.order.size() != d.widgets.size() && rt_debug_attached())
     rt_debug_print(RtStr("Draw order is messed up ") + d.order.size() + "/" + d.widgets.size() +
                    "\n");
   const int32_t show_tips = rt_time_ms() - ToolTipDelay > 500 ? 1 : 0;
-  const int32_t xclip = rt_clamp_int(int64_t{xpos} + w);
-  const int32_t ybclip = rt_clamp_int(int64_t{yclip} + h);
-  // The count is read afresh: an input routine may create records. One that
-  // popped, rebuilt or covered this dialog ends its pass here, before
-  // anything touches records that may be gone.
+  const int32_t xclip = rt_clamp_int(int64_t{f.xpos} + f.w);
+  const int32_t ybclip = rt_clamp_int(int64_t{f.yclip} + f.h);
+  // The count is read afresh: an input routine may create records.
   for (int32_t od = 0; od < d.order.size(); ++od) {
-    if (mivu_show_widget(d, od, xpos, ypos, dy_line, w, is_current, kSpacing, xclip, yclip, ybclip,
-                         mx, my, b1, b2, x, show_tips) < 0) {
-      rt_set_viewport(0, 0, 0, 0);
-      return 0;
-    }
+    if (mivu_show_widget(d, od, f.xpos, f.ypos, f.dy_line, f.w, f.current ? 1 : 0, kSpacing,
+                         xclip, f.yclip, ybclip, f.mx, f.my, f.b1, kB2, f.x, show_tips) < 0)
+      return false;
   }
+  return true;
+}
 
-  rt_set_viewport(0, 0, 0, 0);
-  if (is_current == 0) {
-    rt_set_alpha_mode(-0.5);
-    const int32_t dh = is_captioned(d) ? rt_clamp_int(int64_t{d.main.height} + ty + 4) : d.main.height;
-    rt_draw_rect(d.xpos, d.ypos, d.main.width, dh, 0);
-    rt_set_alpha_mode(0);
-  }
-  rt_show_system_pointer(1);
+// A dialog below the top is drawn at half brightness, its size read afresh.
+void dim_dialog(const DialogFrame& f) {
+  const MIVU_DLG& d = f.d;
+  rt_set_alpha_mode(-0.5);
+  const int32_t dh =
+      is_captioned(d) ? rt_clamp_int(int64_t{d.main.height} + f.ty + 4) : d.main.height;
+  rt_draw_rect(d.xpos, d.ypos, d.main.width, dh, 0);
+  rt_set_alpha_mode(0);
+}
 
-  // The popup may push and pop dialogs above this one; d keeps its place.
+// Runs inside this frame, after the drawing; the popup pushes and pops a
+// dialog of its own, so property access by id addresses the requesting
+// dialog again, and d keeps its place meanwhile. No request survives its
+// frame; a code without a handler does nothing.
+void run_popup_request(MIVU_DLG& d) {
   const int32_t code = d.kick;
   d.kick = 0;
-  if (code != 0) run_popup(code, RtStr(d.kickid_Str));
+  if (!is_request(static_cast<MivuPopup>(code))) return;
+  const MivuPopupHandler handler = g_installed[code] ? g_installed[code] : g_registered[code];
+  if (handler != nullptr) handler(RtStr(d.kickid_Str));
+}
 
-  const int32_t content = rt_clamp_int(int64_t{kSpacing} + ypos + dy_line - ytop);
-  if (is_current != 0) d.contentheight = content;
+}  // namespace
+
+int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
+  MIVU_DLG& d = mivu_vals;
+  DialogFrame f{d, is_current != 0};
+  read_pointer(f);
+  run_rest_timer(f);
+  if (f.current) take_button_edges(f);
+
+  rt_set_viewport(0, 0, 0, 0);
+  place_dialog(f);
+  if (f.current && d.moveable != 0) move_dialog(f);
+  draw_caption_and_outline(f);
+  if (f.current && d.scaleable != 0) resize_dialog(f);
+  if (d.scaleable != 0) draw_grip(f);
+  // Per-frame deltas for moving and resizing.
+  if (f.current) {
+    movemousex = f.mx;
+    movemousey = f.my;
+  }
+
+  inset_client_area(f);
+  if (f.current) run_scroll_bar(f);
+  const bool whole = show_entries(f);
+  rt_set_viewport(0, 0, 0, 0);
+  if (!whole) return 0;
+
+  if (!f.current) dim_dialog(f);
+  rt_show_system_pointer(1);
+  run_popup_request(d);
+
+  const int32_t content = rt_clamp_int(int64_t{kSpacing} + f.ypos + f.dy_line - f.ytop);
+  if (f.current) d.contentheight = content;
   return std::max(content, d.main.height);
+}
+
+// ---- popup requests ---------------------------------------------------------------
+
+void mivu_post_popup(MIVU_DLG& mivu_vals, MivuPopup request, const RtStr& id_Str) {
+  mivu_vals.kick = static_cast<int32_t>(request);
+  mivu_vals.kickid_Str = id_Str;
+}
+
+bool mivu_register_popup(MivuPopup request, MivuPopupHandler handler) {
+  if (is_request(request)) g_registered[static_cast<int32_t>(request)] = handler;
+  return true;
+}
+
+void mivu_set_popup_handler(MivuPopup request, MivuPopupHandler handler) {
+  if (is_request(request)) g_installed[static_cast<int32_t>(request)] = handler;
 }
 
 // ---- the whole stack ---------------------------------------------------------------

@@ -2,7 +2,7 @@
 // tables measured from the glyphs' own pixels.
 #include <cstdint>
 
-#include "mivu.h"
+#include "mivu_core.h"
 #include "mivu_internal.h"
 
 MIVU_KERNING mivu_font_kerning;
@@ -38,6 +38,11 @@ bool two_free_slots(int32_t& bar, int32_t& glyph) {
   }
   return false;
 }
+
+// No tables: the first Mivu_init builds them again.
+void reset_tables() { mivu_font_kerning = MIVU_KERNING{}; }
+
+[[maybe_unused]] const bool kResetRegistered = mivu_register_reset(reset_tables);
 
 void plain_print(const RtStr& t_Str, int64_t x, int64_t y) {
   const MIVU_KERNING& k = mivu_font_kerning;

@@ -2,8 +2,13 @@
 // brightness, a read-only number beside each and a preview of the colour.
 #include <cstdint>
 
-#include "mivu.h"
+#include "mivu_button.h"
+#include "mivu_colorpicker.h"
+#include "mivu_dialogs_internal.h"
 #include "mivu_internal.h"
+#include "mivu_slider.h"
+#include "mivu_textfield.h"
+#include "mivu_widget.h"
 
 namespace {
 
@@ -113,3 +118,23 @@ int32_t Mivu_colorpicker(int32_t color) {
   Mivu_popdialog();
   return p.color;
 }
+
+// ---- the request -----------------------------------------------------------------
+
+void mivu_colour_request(const RtStr& id_Str, MivuColourPickerFn picker) {
+  // At most 64 characters after "SPR_C".
+  const int32_t old = rt_str_to_int(rt_str_mid(Mivu_get_Str(id_Str, "TEXT"), 5, 64));
+  const int32_t col = picker(old);
+  Mivu_set(id_Str, "TEXT", RtStr("SPR_C") + col);
+  // Set even when the picker was cancelled.
+  Mivu_set(id_Str, "CLICKED", "1");
+}
+
+namespace {
+
+[[maybe_unused]] const bool kRequestRegistered =
+    mivu_register_popup(MivuPopup::kColourPicker, [](const RtStr& id_Str) {
+      mivu_colour_request(id_Str, Mivu_colorpicker);
+    });
+
+}  // namespace

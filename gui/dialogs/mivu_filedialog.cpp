@@ -5,8 +5,13 @@
 // returns.
 #include <cstdint>
 
-#include "mivu.h"
+#include "mivu_button.h"
+#include "mivu_dialogs_internal.h"
+#include "mivu_filedialog.h"
 #include "mivu_internal.h"
+#include "mivu_list.h"
+#include "mivu_textfield.h"
+#include "mivu_widget.h"
 
 // ---- paths -----------------------------------------------------------------
 

@@ -8,8 +8,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "mivu.h"
+#include "mivu_button.h"
+#include "mivu_dialogs_internal.h"
+#include "mivu_input.h"
 #include "mivu_internal.h"
+#include "mivu_tab.h"
+#include "mivu_textfield.h"
+#include "mivu_widget.h"
 
 namespace {
 
@@ -208,3 +213,18 @@ RtStr Mivu_input_Str(const RtStr& text_Str, int32_t bSpecialChars) {
   InputDialog dialog(text_Str, bSpecialChars);
   return dialog.run();
 }
+
+// ---- the request -----------------------------------------------------------------
+
+void mivu_input_request(const RtStr& id_Str, MivuTextInputFn input) {
+  Mivu_set(id_Str, "TEXT", input(Mivu_get_Str(id_Str, "TEXT"), 0));
+}
+
+namespace {
+
+[[maybe_unused]] const bool kRequestRegistered =
+    mivu_register_popup(MivuPopup::kTextInput, [](const RtStr& id_Str) {
+      mivu_input_request(id_Str, Mivu_input_Str);
+    });
+
+}  // namespace

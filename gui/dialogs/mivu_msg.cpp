@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "mivu.h"
+#include "mivu_button.h"
 #include "mivu_internal.h"
+#include "mivu_msg.h"
+#include "mivu_widget.h"
 
 double Mivu_msg(const RtStr& text_Str, int32_t yes_no, const RtStr& caption_Str) {
   int32_t scx = 0;

@@ -1,16 +1,29 @@
 // The busy screen: a darkened snapshot of the screen with five pulsing bars,
 // at most one frame per 16.7 ms however often it is called.
-#include "mivu.h"
+#include "mivu_dialogs_internal.h"
+#include "mivu_internal.h"
+#include "mivu_wait.h"
 
-namespace mivu_wait {
-int32_t isprite = -1;
-double nexttime = 0;
-}  // namespace mivu_wait
+namespace {
+
+// Shared by all calls for the life of the program.
+int32_t isprite = -1;  // sprite slot holding the snapshot; -1 while there is none
+double nexttime = 0;   // time (ms) after which the next busy frame may be drawn
+
+[[maybe_unused]] const bool kResetRegistered = mivu_register_reset(mivu_wait_reset);
+
+}  // namespace
+
+int32_t mivu_wait_sprite() { return isprite; }
+double mivu_wait_due() { return nexttime; }
+void mivu_wait_set_due(double ms) { nexttime = ms; }
+
+void mivu_wait_reset() {
+  isprite = -1;
+  nexttime = 0;
+}
 
 void Mivu_wait(int32_t bWait, int32_t iSpriteId) {
-  using mivu_wait::isprite;
-  using mivu_wait::nexttime;
-
   if (bWait == 0) {
     nexttime = 0;
     if (isprite >= 0) {

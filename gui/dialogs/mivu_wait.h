@@ -13,10 +13,3 @@
 // bWait 0: frees the snapshot and makes the next busy frame due at once.
 void Mivu_wait(int32_t bWait, int32_t iSpriteId);
 
-// Shared by all calls for the life of the program.
-namespace mivu_wait {
-// Sprite slot holding the snapshot; -1 while there is none.
-extern int32_t isprite;
-// Time (ms) after which the next busy frame may be drawn.
-extern double nexttime;
-}  // namespace mivu_wait

@@ -3,17 +3,25 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "mivu.h"
+#include "mivu_button.h"
 #include "mivu_internal.h"
+#include "mivu_widget.h"
+#include "mivu_widgets_internal.h"
+
+namespace {
+
+struct Scratch {
+  RtStr number;  // the digits of a caption code
+} g_scratch;
+
+}  // namespace
 
 // ---- caption codes -------------------------------------------------------------
 
-// The scratch text keeps its capacity, so drawing a long code every frame
-// allocates nothing after the first time.
 int32_t mivu_caption_number(const RtStr& text_Str) {
-  static RtStr scratch;
-  scratch.bytes().assign(text_Str.view().substr(std::min<std::size_t>(5, text_Str.view().size())));
-  return rt_str_to_int(scratch);
+  RtStr& digits = g_scratch.number;
+  digits.bytes().assign(text_Str.view().substr(std::min<std::size_t>(5, text_Str.view().size())));
+  return rt_str_to_int(digits);
 }
 
 void mivu_caption_inset(int32_t select, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
@@ -91,6 +99,8 @@ void Mivu_spritebuttons(const RtArray<RtStr>& id_buttons_Str, const RtArray<doub
 
 // ---- drawing and input -------------------------------------------------------------
 
+namespace {
+
 void mivu_draw_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   const bool hot = wdg.hover > 0 && wdg.readonly == 0;
   const int32_t c1 = hot ? mivu_vals.col_hover_bright : mivu_vals.col_bright;
@@ -126,8 +136,11 @@ void mivu_handle_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t, int32_t, in
   // A read-only colour button still reports its click, without the picker.
   if (wdg.readonly != 0 && !colour) return;
   wdg.clicked = b1 == 1 ? 1 : 0;
-  if (b1 == 1 && colour && wdg.readonly == 0) {
-    mivu_vals.kick = 1;
-    mivu_vals.kickid_Str = wdg.id_Str;
-  }
+  if (b1 == 1 && colour && wdg.readonly == 0)
+    mivu_post_popup(mivu_vals, MivuPopup::kColourPicker, wdg.id_Str);
 }
+
+[[maybe_unused]] const bool kRegistered =
+    mivu_register_kind({"BUTTON", mivu_draw_button, mivu_handle_button});
+
+}  // namespace

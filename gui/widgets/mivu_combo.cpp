@@ -1,11 +1,24 @@
 // The combo box: the chosen item of a list in a one-row box with a drop-down
 // button beside it. A release over the box asks the show engine for the
-// drop-down (popup request 3), a modal dialog of one button per item.
+// drop-down (a popup request), a modal dialog of one button per item.
 #include <algorithm>
 #include <cstdint>
 
-#include "mivu.h"
+#include "mivu_button.h"
+#include "mivu_combo.h"
 #include "mivu_internal.h"
+#include "mivu_list.h"
+#include "mivu_widgets_internal.h"
+
+namespace {
+
+struct Scratch {
+  RtArray<RtStr> items;  // the box's TEXT split at "|", empty pieces dropped
+} g_scratch;
+
+const RtStr kNoItem;
+
+}  // namespace
 
 // ---- creation ----------------------------------------------------------------
 
@@ -23,9 +36,10 @@ void Mivu_combo(const RtStr& id_Str, const RtStr& texts_Str, int32_t width, int3
 
 // ---- drawing -----------------------------------------------------------------
 
+namespace {
+
 void mivu_draw_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
-  static RtArray<RtStr> opt_Str;
-  static const RtStr kNone;
+  RtArray<RtStr>& opt_Str = g_scratch.items;
   int32_t fx = 0;
   int32_t fy = 0;
   rt_font_char_size(fx, fy);
@@ -58,7 +72,7 @@ void mivu_draw_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   mivu_caption_inset(wdg.select, x, y, cw, ch);
 
   if (wdg.hover == 0) rt_set_alpha_mode(-0.8);
-  const RtStr& a = wdg.select >= 0 && wdg.select < num ? opt_Str[wdg.select] : kNone;
+  const RtStr& a = wdg.select >= 0 && wdg.select < num ? opt_Str[wdg.select] : kNoItem;
   if (!mivu_draw_caption_code(a, x, y, cw, ch)) {
     // Centred in the content box's width, counted from the widget's edge.
     Mivu_print(a, (cw - Mivu_textwidth(a)) / 2, (wdg.height - fy) / 2 + ytop, 0);
@@ -73,11 +87,13 @@ void mivu_draw_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
 // Only posts the request: the show engine runs the drop-down after the frame
 // is drawn. READONLY does not stop it.
 void mivu_handle_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t, int32_t, int32_t b1, int32_t) {
-  if (b1 == 1) {
-    mivu_vals.kick = 3;
-    mivu_vals.kickid_Str = wdg.id_Str;
-  }
+  if (b1 == 1) mivu_post_popup(mivu_vals, MivuPopup::kDropDown, wdg.id_Str);
 }
+
+[[maybe_unused]] const bool kRegistered =
+    mivu_register_kind({"COMBO", mivu_draw_combo, mivu_handle_combo});
+
+}  // namespace
 
 // ---- drop-down -----------------------------------------------------------------
 
@@ -134,3 +150,31 @@ int32_t mivu_popup_combo(int32_t x, int32_t y, int32_t w, int32_t h, const RtStr
     rt_present_frame();
   }
 }
+
+// ---- the request ---------------------------------------------------------------
+
+void mivu_dropdown_request(const RtStr& id_Str, MivuDropDownFn dropdown) {
+  int32_t sw = 0;
+  int32_t sh = 0;
+  rt_screen_size(sw, sh);
+  // The last layout's place: the list opens over the box itself.
+  const int32_t wx = rt_int(Mivu_get(id_Str, "XPOS"));
+  const int32_t wy = rt_int(Mivu_get(id_Str, "YPOS"));
+  const int32_t ww = rt_int(Mivu_get(id_Str, "WIDTH"));
+  const int32_t i = dropdown(std::min(sw - 16, wx), wy, ww,
+                             std::max(16, rt_clamp_int(int64_t{sh} - wy)),
+                             Mivu_get_Str(id_Str, "TEXT"));
+  if (i >= 0) {
+    Mivu_set(id_Str, "SELECT", rt_str_from_int(i));
+    Mivu_set(id_Str, "CLICKED", "1");
+  }
+}
+
+namespace {
+
+[[maybe_unused]] const bool kRequestRegistered =
+    mivu_register_popup(MivuPopup::kDropDown, [](const RtStr& id_Str) {
+      mivu_dropdown_request(id_Str, mivu_popup_combo);
+    });
+
+}  // namespace

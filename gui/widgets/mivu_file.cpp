@@ -3,14 +3,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "mivu.h"
+#include "mivu_file.h"
 #include "mivu_internal.h"
+#include "mivu_widget.h"
+#include "mivu_widgets_internal.h"
 
 namespace {
 
-// The name shown when TEXT holds folders; reused, so that drawing a long
-// name allocates nothing once it has been drawn.
-RtStr g_name;
+struct Scratch {
+  RtStr name;  // the last part of a path that holds folders
+} g_scratch;
 
 }  // namespace
 
@@ -25,6 +27,8 @@ void Mivu_file(const RtStr& id_Str, const RtStr& caption_Str, const RtStr& filte
   Mivu_set(id, "TYPE", "FILE");
   Mivu_set(id, "FILTER", filter_Str);
 }
+
+namespace {
 
 void mivu_draw_file(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   int32_t tx = 0;
@@ -53,8 +57,8 @@ void mivu_draw_file(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   const std::size_t slash = text.rfind('/');
   const RtStr* name = &wdg.text_Str;
   if (slash != std::string_view::npos) {
-    g_name.bytes().assign(text.substr(slash + 1));
-    name = &g_name;
+    g_scratch.name.bytes().assign(text.substr(slash + 1));
+    name = &g_scratch.name;
   }
   Mivu_print(*name, rt_int(d + 3), rt_int(top + 3), 0);
 
@@ -80,3 +84,8 @@ void mivu_handle_file(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my
     wdg.clicked = 1;
   }
 }
+
+[[maybe_unused]] const bool kRegistered =
+    mivu_register_kind({"FILE", mivu_draw_file, mivu_handle_file});
+
+}  // namespace

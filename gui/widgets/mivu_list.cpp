@@ -1,18 +1,28 @@
 // The list widget: a column of items, one per row, picked with the mouse and
 // scrolled by the bar along its right edge. Its items live in TEXT joined by
-// "|"; COUNT is refreshed from TEXT whenever the list is drawn.
+// "|"; COUNT is refreshed from TEXT whenever the list is drawn. And the item
+// helpers that read, insert and delete the items of a list, a combo box or a
+// radio group.
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <string_view>
 
-#include "mivu.h"
 #include "mivu_internal.h"
+#include "mivu_list.h"
+#include "mivu_widget.h"
+#include "mivu_widgets_internal.h"
+
+namespace {
+
+struct Scratch {
+  RtArray<RtStr> items;  // a list's TEXT split at "|", empty pieces dropped
+} g_scratch;
+
+}  // namespace
 
 // ---- creation ----------------------------------------------------------------
 
 void Mivu_list(const RtStr& id_Str, const RtStr& texts_Str, int32_t width, int32_t height) {
-  static RtArray<RtStr> opt_Str;
+  RtArray<RtStr>& opt_Str = g_scratch.items;
   const RtStr id = mivu_widget_id(id_Str);
   const int32_t num = rt_str_split(texts_Str, opt_Str, "|");
   // Before the creation: a new empty list starts deselected, an existing one
@@ -43,8 +53,10 @@ void Mivu_list(const RtStr& id_Str, const RtStr& texts_Str, int32_t width, int32
 
 // ---- drawing -----------------------------------------------------------------
 
+namespace {
+
 void mivu_draw_list(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
-  static RtArray<RtStr> opt_Str;
+  RtArray<RtStr>& opt_Str = g_scratch.items;
   int32_t tx = 0;
   int32_t ty = 0;
   rt_font_char_size(tx, ty);
@@ -107,4 +119,77 @@ void mivu_handle_list(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my
     }
     wdg.hover = row;
   }
+}
+
+[[maybe_unused]] const bool kRegistered =
+    mivu_register_kind({"LIST", mivu_draw_list, mivu_handle_list});
+
+}  // namespace
+
+// ---- item helpers --------------------------------------------------------------
+// They reach the widget only through its properties, so an id without a
+// widget is reported by the readers and created by the writers like any
+// property access.
+
+namespace {
+
+int32_t select_of(const RtStr& id_Str) { return rt_int(Mivu_get(id_Str, "SELECT")); }
+
+void set_int(const RtStr& id_Str, const RtStr& name_Str, int64_t v) {
+  Mivu_set(id_Str, name_Str, rt_str_from_int(rt_clamp_int(v)));
+}
+
+}  // namespace
+
+RtStr Mivu_getitemtext_Str(const RtStr& id_Str, int32_t index) {
+  const RtStr text = Mivu_get_Str(id_Str, "TEXT");
+  if (index < 0) index = select_of(id_Str);
+  if (index >= 0 && !text.empty()) {
+    RtArray<RtStr> items;
+    if (index < rt_str_split(text, items, "|")) return items[index];
+  }
+  return RtStr();
+}
+
+void Mivu_insertitem(const RtStr& id_Str, const RtStr& text_Str, int32_t before_index) {
+  // An empty item would vanish from TEXT.
+  const RtStr item = text_Str.empty() ? RtStr("<null>") : text_Str;
+  RtArray<RtStr> items;
+  const int32_t n = rt_str_split(Mivu_get_Str(id_Str, "TEXT"), items, "|");
+  if (before_index >= n) before_index = -1;
+  if (before_index < 0) {
+    items.append(item);
+  } else {
+    items.insert(before_index, item);
+  }
+  Mivu_set(id_Str, "TEXT", rt_str_join(items, "|", 0, items.size()));
+  set_int(id_Str, "COUNT", int64_t{n} + 1);
+  // The chosen item stays chosen; an append leaves SELECT alone.
+  if (before_index >= 0) {
+    const int32_t sel = select_of(id_Str);
+    if (sel >= before_index) set_int(id_Str, "SELECT", int64_t{sel} + 1);
+  }
+  Mivu_sizedialog(0, 0, 0, 0);
+}
+
+void Mivu_deleteitem(const RtStr& id_Str, int32_t index) {
+  RtArray<RtStr> items;
+  rt_str_split(Mivu_get_Str(id_Str, "TEXT"), items, "|");
+  if (index < 0) {
+    items.clear();
+  } else if (items.size() > 0) {
+    // Past the end: the last item goes.
+    items.remove(index < items.size() ? index : items.size() - 1);
+  }
+  Mivu_set(id_Str, "TEXT", rt_str_join(items, "|", 0, items.size()));
+  set_int(id_Str, "COUNT", items.size());
+  // Compared with the index passed in: deleting the chosen item moves SELECT
+  // to the one before it; an index past the end never moves it.
+  if (index < 0) {
+    Mivu_set(id_Str, "SELECT", "-1");
+  } else {
+    const int32_t sel = select_of(id_Str);
+    if (sel >= index) set_int(id_Str, "SELECT", int64_t{sel} - 1);
+  }
+  Mivu_sizedialog(0, 0, 0, 0);
 }

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "mivu.h"
 #include "mivu_internal.h"
+#include "mivu_slider.h"
+#include "mivu_widget.h"
+#include "mivu_widgets_internal.h"
 
 // ---- creation ------------------------------------------------------------------
 
@@ -18,6 +20,8 @@ void Mivu_slider(const RtStr& id_Str, double value, int32_t width, int32_t heigh
 }
 
 // ---- drawing ---------------------------------------------------------------------
+
+namespace {
 
 void mivu_draw_slider(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   const bool hover = wdg.hover > 0;
@@ -87,3 +91,8 @@ void mivu_handle_slider(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t 
 
   if (b1 == 1 && mivu_vals.focus_Str == wdg.id_Str) mivu_vals.focus_Str = RtStr();
 }
+
+[[maybe_unused]] const bool kRegistered =
+    mivu_register_kind({"SLIDER", mivu_draw_slider, mivu_handle_slider});
+
+}  // namespace

@@ -4,28 +4,31 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "mivu.h"
 #include "mivu_internal.h"
+#include "mivu_tab.h"
+#include "mivu_widget.h"
+#include "mivu_widgets_internal.h"
 
 namespace {
 
-// Scratch arrays refilled in place by every call, so that drawing a bar on an
-// idle frame allocates nothing.
-RtArray<RtStr> g_entries;
-RtArray<RtStr> g_parts;
-RtArray<RtStr> g_captions;
+struct Scratch {
+  RtArray<RtStr> entries;   // TEXT split at "|"
+  RtArray<RtStr> parts;     // one entry split at ","
+  RtArray<RtStr> captions;  // the caption of every tab
+} g_scratch;
 
-// Fills g_captions with the caption of every tab; the number of tabs. An
-// entry made of commas only has no caption piece: it counts as a tab with an
-// empty caption, so that tab numbers stay those of the entries.
+// Fills g_scratch.captions with the caption of every tab; the number of tabs.
+// An entry made of commas only has no caption piece: it counts as a tab with
+// an empty caption, so that tab numbers stay those of the entries.
 int32_t split_captions(const RtStr& text) {
-  const int32_t n = rt_str_split(text, g_entries, "|");
+  Scratch& s = g_scratch;
+  const int32_t n = rt_str_split(text, s.entries, "|");
   for (int32_t i = 0; i < n; ++i) {
-    if (i == g_captions.size()) g_captions.append(RtStr());
-    if (rt_str_split(g_entries[i], g_parts, ",") > 0) {
-      g_captions[i].bytes().assign(g_parts[0].view());
+    if (i == s.captions.size()) s.captions.append(RtStr());
+    if (rt_str_split(s.entries[i], s.parts, ",") > 0) {
+      s.captions[i].bytes().assign(s.parts[0].view());
     } else {
-      g_captions[i].bytes().clear();
+      s.captions[i].bytes().clear();
     }
   }
   return n;
@@ -53,6 +56,8 @@ void Mivu_tab(const RtStr& id_Str, const RtStr& captions_Str) {
 
 // ---- drawing -----------------------------------------------------------------
 
+namespace {
+
 void mivu_draw_tab(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   int32_t fx = 0;
   int32_t fy = 0;
@@ -67,7 +72,7 @@ void mivu_draw_tab(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   int32_t selw = 0;
   const int32_t n = split_captions(wdg.text_Str);
   for (int32_t i = 0; i < n; ++i) {
-    const RtStr& t = g_captions[i];
+    const RtStr& t = g_scratch.captions[i];
     const int32_t w = tab_width(t, fx);
     // The selected tab stands 3 pixels higher, in the hover colours; the
     // others are sunk and outlined.
@@ -107,7 +112,7 @@ void mivu_handle_tab(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my,
   int32_t x = 0;
   const int32_t n = split_captions(wdg.text_Str);
   for (int32_t i = 0; i < n; ++i) {
-    const int32_t w = tab_width(g_captions[i], fx);
+    const int32_t w = tab_width(g_scratch.captions[i], fx);
     if (rt_boxes_overlap(mx, my, 1, 1, x, 1, w, h) != 0) {
       if (i != oldsel) {
         wdg.select = i;
@@ -117,5 +122,45 @@ void mivu_handle_tab(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my,
       return;
     }
     x = rt_clamp_int(int64_t{x} + w);
+  }
+}
+
+[[maybe_unused]] const bool kRegistered =
+    mivu_register_kind({"TAB", mivu_draw_tab, mivu_handle_tab});
+
+}  // namespace
+
+// ---- switching -------------------------------------------------------------------
+
+void Mivu_selecttab(const RtStr& id_Str, int32_t isel) {
+  const int32_t oldselect = rt_int(Mivu_get(id_Str, "SELECT"));
+  Mivu_set(id_Str, "SELECT", rt_str_from_int(isel));
+  RtArray<RtStr> entries;
+  RtArray<RtStr> parts;
+  const int32_t n = rt_str_split(Mivu_get_Str(id_Str, "TEXT"), entries, "|");
+  MIVU_DLG& d = mivu_current_dialog();
+  // Everything any tab owns is hidden first, then tab isel's widgets shown,
+  // so a widget owned by several tabs shows when any of them is selected.
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t nparts = rt_str_split(entries[i], parts, ",");
+      for (int32_t k = 1; k < nparts; ++k) {  // part 0 is the caption
+        const RtStr& wid = parts[k];
+        // An id without a widget is left alone on every selection: hiding it
+        // would create a record without a kind, which the first input pass
+        // hands to the user hooks. It is reported on the bar's first
+        // selection only.
+        if (mivu_index_widget(d, wid, 0) < 0) {
+          if (oldselect == -1 && rt_debug_attached())
+            rt_debug_print(RtStr("Invalid widget in Tab: ") + wid + " - could crash!\n");
+          continue;
+        }
+        if (pass == 0) {
+          Mivu_hide(wid, 1);
+        } else if (i == isel) {
+          Mivu_hide(wid, 0);
+        }
+      }
+    }
   }
 }

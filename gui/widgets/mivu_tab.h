@@ -10,3 +10,6 @@
 // "|"; an entry is the caption followed by the ids of the widgets the tab
 // owns, joined by ",". The first input pass selects tab 0.
 void Mivu_tab(const RtStr& id_Str, const RtStr& captions_Str);
+// Selects tab isel of the tab bar id_Str: hides every widget any tab owns,
+// then shows those of tab isel.
+void Mivu_selecttab(const RtStr& id_Str, int32_t isel);

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "mivu.h"
 #include "mivu_internal.h"
+#include "mivu_textfield.h"
+#include "mivu_widget.h"
+#include "mivu_widgets_internal.h"
 
 namespace {
 
@@ -154,12 +156,15 @@ void auto_scroll(MIVU_WDG& w, int32_t ty) {
   if (int64_t{w.carety} - ty < int64_t{ty} * w.scroll && w.scroll > 0) --w.scroll;
 }
 
-}  // namespace
-
-void mivu_text_reset_state() {
+// A runtime started afresh starts its clock at 0 again.
+void reset_key_repeat() {
   st_lasttime = 0;
   st_lastkey = 0;
 }
+
+[[maybe_unused]] const bool kResetRegistered = mivu_register_reset(reset_key_repeat);
+
+}  // namespace
 
 // ---- creation ----------------------------------------------------------------------
 
@@ -170,6 +175,8 @@ void Mivu_text(const RtStr& id_Str, const RtStr& text_Str, int32_t width, int32_
 }
 
 // ---- drawing -----------------------------------------------------------------------
+
+namespace {
 
 void mivu_draw_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   int32_t tx = 0;
@@ -210,10 +217,8 @@ void mivu_handle_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my
   const bool over = mx >= 0 && mx < wdg.width - sb * 1.5 * tx && my >= 0 && my < wdg.height;
   if (over) {
     if (b1 != 0 && mivu_vals.focus_Str != wdg.id_Str) mivu_vals.focus_Str = wdg.id_Str;
-    if (b1 == 1 && wdg.readonly == 0 && MIVU_IN_INPUT_DLG == 0 && MIVU_AUTO_INPUT_DLG != 0) {
-      mivu_vals.kick = 2;
-      mivu_vals.kickid_Str = wdg.id_Str;
-    }
+    if (b1 == 1 && wdg.readonly == 0 && MIVU_IN_INPUT_DLG == 0 && MIVU_AUTO_INPUT_DLG != 0)
+      mivu_post_popup(mivu_vals, MivuPopup::kTextInput, wdg.id_Str);
     if (b1 == 0 && rt_mouse_axis(3) != 0) b1 = 1;
     if (b1 != 0) {
       // SCROLL as it was before the bar moved it; mx from the widget's edge.
@@ -262,3 +267,8 @@ void mivu_handle_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my
     edit(mivu_vals, wdg, k, a_Str, ty, wrap);
   auto_scroll(wdg, ty);
 }
+
+[[maybe_unused]] const bool kRegistered =
+    mivu_register_kind({"TEXT", mivu_draw_text, mivu_handle_text});
+
+}  // namespace

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "mivu.h"
 #include "mivu_internal.h"
+#include "mivu_widget.h"
+#include "mivu_widgets_internal.h"
 
 namespace {
 

@@ -30,7 +30,6 @@ class ConverterTest : public MivuTest {
  protected:
   void SetUp() override {
     MivuTest::SetUp();
-    reset_shared_state();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
            (std::string("hexquill_") + info->test_suite_name() + "_" + info->name());
@@ -43,15 +42,7 @@ class ConverterTest : public MivuTest {
     rt_headless_on_dispatch({});
     std::filesystem::current_path(old_dir_);
     std::filesystem::remove_all(dir_);
-    reset_shared_state();
     MivuTest::TearDown();
-  }
-
-  static void reset_shared_state() {
-    mivu_show_reset_state();
-    mivu_text_reset_state();
-    mivu_wait::isprite = -1;
-    mivu_wait::nexttime = 0;
   }
 
   // ---- files ----

@@ -170,8 +170,7 @@ class Process : public ConverterTest {
   // with a separator after image k while k < entries.
   std::string written_by_writer(const std::vector<const Image*>& images, int32_t entries,
                                 const std::string& label) {
-    mivu_wait::isprite = -1;
-    mivu_wait::nexttime = 0;
+    mivu_wait_reset();
     const int32_t ch = rt_file_free_channel();
     EXPECT_NE(rt_file_open(ch, RtStr(path("expected.zant").string()), 0), 0);
     int32_t count = 1;

@@ -88,8 +88,6 @@ class WriterTest : public MivuTest {
   void SetUp() override {
     MivuTest::SetUp();
     rt_headless_set_work_ms(kWorkMs);
-    mivu_wait::isprite = -1;
-    mivu_wait::nexttime = 0;
     Mivu_pushdialog(0, 0, 640, 480);
     Mivu_widget("processResult", "", 400, 16);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -112,8 +110,6 @@ class WriterTest : public MivuTest {
   }
   void TearDown() override {
     std::filesystem::remove(path_);
-    mivu_wait::isprite = -1;
-    mivu_wait::nexttime = 0;
     MivuTest::TearDown();
   }
 
@@ -223,9 +219,9 @@ TEST_F(WriterTest, FirstImageGetsTheDecoderRoutineAheadOfItsBlock) {
   EXPECT_EQ(read_file(path_),
             routine + block("C:/pics/one pixel.png", "graphic", 1, 1, 1, {"FF0000FF"}));
   // The busy screen ran while the routine was written and holds its snapshot.
-  ASSERT_GE(mivu_wait::isprite, 0);
+  ASSERT_GE(mivu_wait_sprite(), 0);
   int32_t w = 0, h = 0;
-  rt_sprite_size(mivu_wait::isprite, w, h);
+  rt_sprite_size(mivu_wait_sprite(), w, h);
   EXPECT_EQ(w, 640);
 }
 
@@ -292,8 +288,7 @@ TEST_F(WriterTest, StatusTextsInTheOrderTheBlockIsWritten) {
     SCOPED_TRACE(c.name);
     frames_.clear();
     Mivu_set("processResult", "TEXT", "");
-    mivu_wait::isprite = -1;
-    mivu_wait::nexttime = 0;
+    mivu_wait_reset();
     const int32_t ch = open();
     write(ch, c.px, c.count, static_cast<int32_t>(c.px.size()), 1);
     rt_file_close(ch);

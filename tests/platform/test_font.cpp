@@ -10,20 +10,15 @@
 #include "rt_gfx.h"
 #include "rt_internal.h"
 #include "rt_life.h"
+#include "support/rt_screen_support.h"
 
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-uint32_t at(int32_t x, int32_t y) { return rt_frame().at(x, y); }
-
-class FontTest : public ::testing::Test {
+class FontTest : public ScreenTest {
  protected:
-  void SetUp() override {
-    rt_apply_project_settings(RtProjectSettings{});
-    rt_gfx_reset();
-  }
   // A white page, so that the black ink shows.
   static void page() {
     rt_frame_reset();

@@ -13,20 +13,15 @@
 #include "rt_gfx_internal.h"
 #include "rt_internal.h"
 #include "rt_life.h"
+#include "support/rt_screen_support.h"
 
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000u;
 
 uint32_t px(int32_t colour) { return rt_pixel_from_colour(colour); }
-uint32_t at(int32_t x, int32_t y) { return rt_frame().at(x, y); }
-
-class GfxTest : public ::testing::Test {
+class GfxTest : public ScreenTest {
  protected:
-  void SetUp() override {
-    rt_apply_project_settings(RtProjectSettings{});
-    rt_gfx_reset();
-  }
   // Some tests draw on other screens, with a font of their own.
   void TearDown() override { SetUp(); }
 };

@@ -8,6 +8,7 @@
 #include "rt_internal.h"
 #include "rt_life.h"
 #include "support/rt_test_support.h"
+#include "support/rt_screen_support.h"
 
 namespace {
 
@@ -17,21 +18,13 @@ constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFFFF0000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-uint32_t at(int32_t x, int32_t y) { return rt_frame().at(x, y); }
-
 RtImage image(int32_t w, int32_t h, std::initializer_list<uint32_t> pixels) {
   RtImage img(w, h);
   img.px.assign(pixels);
   return img;
 }
 
-class SpriteTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    rt_apply_project_settings(RtProjectSettings{});
-    rt_gfx_reset();
-  }
-};
+using SpriteTest = ScreenTest;
 
 TEST_F(SpriteTest, FreeSlotIsTheLowestEmptyOne) {
   EXPECT_EQ(rt_sprite_free_slot(), 0);

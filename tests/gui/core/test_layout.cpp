@@ -1,7 +1,7 @@
 // Flow layout: rows, wrapping, alignment, clipping and scrolling, framed
 // groups, tooltips, hiding, Mivu_sizedialog, and records created by input
 // routines while the layout runs.
-#include "gui/core/test_show_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 
@@ -305,8 +305,7 @@ TEST_F(FlowLayout, TooltipNeedsARestOfMoreThan500Milliseconds) {
   // exactly on a frame.
   RtProjectSettings settings;
   settings.frame_rate = 50;
-  start(settings);
-  reset_engine();
+  restart(settings);
   Mivu_pushdialog(0, 100, 640, 300);
   block("t", 100, 20);  // at (3, 103): the box's top edge is row 93
   Mivu_set("t", "TIPTEXT", "tip");

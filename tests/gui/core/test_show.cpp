@@ -1,9 +1,10 @@
 // The show engine: button edges, moving and resizing, the dialog's scroll
-// bar, dimming, popup requests, property links, and one busy dialog saved
-// for a person to look at.
+// bar, dimming, popup requests, property links, idle frames that allocate
+// nothing, and one busy dialog saved for a person to look at.
 #include <string>
 
-#include "gui/core/test_show_support.h"
+#include "gui/mivu_test_support.h"
+#include "support/alloc_count.h"
 
 namespace {
 
@@ -370,9 +371,9 @@ TEST_F(ShowEngine, ColourRequestRewritesTheCaptionAndAlwaysClicks) {
 
   popup_log() = PopupLog{};
   popup_log().answer = 291;
-  MivuPopupTargets t;
+  PopupTargets t;
   t.colorpicker = logged_colorpicker;
-  mivu_set_popup_targets(t);
+  use_popup_targets(t);
   Mivu_set("col", "CLICKED", "0");
   Mivu_set("col", "TEXT", "SPR_C12abc");
   post_on_next_input(1, "col");
@@ -401,20 +402,41 @@ TEST_F(ShowEngine, TextRequestReplacesTheTextWithoutClicking) {
   rt_headless_on_dispatch({});
   EXPECT_EQ(Mivu_get_Str("fld", "TEXT"), RtStr("abc"));
 
-  MivuPopupTargets t;
+  PopupTargets t;
   t.input = [](const RtStr& text, int32_t special) {
     EXPECT_EQ(special, 0);
     return text + "!";
   };
-  mivu_set_popup_targets(t);
+  use_popup_targets(t);
   post_on_next_input(2, "fld");
   pass();
   EXPECT_EQ(Mivu_get_Str("fld", "TEXT"), RtStr("abc!"));
   EXPECT_EQ(prop("fld", "CLICKED"), 0);
 }
 
+TEST_F(ShowEngine, OtherRequestCodesAreTakenAndDoNothing) {
+  Mivu_pushdialog(0, 0, 300, 300);
+  block("poster", 20, 20);
+  target("w", "SPR_C12");
+  PopupTargets t;
+  t.colorpicker = logged_colorpicker;
+  t.combo = logged_combo;
+  t.input = [](const RtStr& text, int32_t) { return text + "!"; };
+  use_popup_targets(t);
+  popup_log() = PopupLog{};
+  for (const int32_t code : {4, -1, 1000}) {
+    post_on_next_input(code, "w");
+    pass();
+    EXPECT_EQ(mivu_current_dialog().kick, 0) << code;
+  }
+  EXPECT_EQ(popup_log().calls, 0);
+  EXPECT_EQ(Mivu_get_Str("w", "TEXT"), RtStr("SPR_C12"));
+  EXPECT_EQ(prop("w", "CLICKED"), 0);
+  EXPECT_EQ(mivu_stack.size(), 1);
+}
+
 TEST_F(ShowEngine, DropDownOpensOverTheComboClampedToTheScreen) {
-  MivuPopupTargets t;
+  PopupTargets t;
   t.combo = logged_combo;
   struct Case {
     int32_t dialog_x, dialog_w, want_x;
@@ -422,7 +444,7 @@ TEST_F(ShowEngine, DropDownOpensOverTheComboClampedToTheScreen) {
   // Client x = dialog x + 3; MIN(640 - 16, XPOS).
   for (const Case& c : {Case{597, 43, 600}, Case{627, 13, 624}}) {
     restart();
-    mivu_set_popup_targets(t);
+    use_popup_targets(t);
     popup_log() = PopupLog{};
     Mivu_pushdialog(c.dialog_x, 100, c.dialog_w, 100);
     target("cb", "a|b|c");
@@ -479,9 +501,9 @@ TEST_F(ShowEngine, NestedPopupLoopLeavesTheRequestingRecordInPlace) {
   target("cb", "only");
   block("poster", 100, 40);
   g_outer = &mivu_stack[0];
-  MivuPopupTargets t;
+  PopupTargets t;
   t.combo = nested_dropdown;
-  mivu_set_popup_targets(t);
+  use_popup_targets(t);
   mouse(50, 20, true);
   user_kind().on_input = [](const RtStr& id) {
     const UserInput* in = user_kind().last_input_of("poster");
@@ -614,6 +636,56 @@ TEST_F(ShowEngine, RoutineThatRebuildsItsDialogWhileItIsReflowedEndsTheRound) {
   EXPECT_EQ(user_kind().inputs_of("act"), 1);
   EXPECT_EQ(user_kind().inputs_of("z_last"), 0);
   EXPECT_EQ(mivu_current_dialog().widgets.size(), 1);  // "rebuilt"
+}
+
+// ---- idle frames ----------------------------------------------------------------------
+
+TEST_F(ShowEngine, IdleFramesOfEveryKindAllocateNothing) {
+  // Below: the dialog dimmed. On top: every kind, a framed group, a tab bar,
+  // bars on a list, a text field and the dialog itself, the text field's
+  // caret, and a tooltip of two lines under the resting pointer.
+  main_dialog();
+  Mivu_pushdialog(40, 20, 560, 200);
+  Mivu_set("", "TEXT", "Every kind");
+  Mivu_set("", "MOVEABLE", "1");
+  Mivu_set("", "SCALEABLE", "1");
+  Mivu_widget("tip", "Rest the pointer here", 0, 0);
+  Mivu_set("tip", "TIPTEXT", "A tooltip\nwith two lines");
+  Mivu_tab("tabs", "One,tip,chk|Two,sld");
+  Mivu_button("btn", "Button", 0, 0);
+  Mivu_button("swatch", "SPR_C255", 0, 0);
+  Mivu_checkbox("chk", "Check", 0, 0);
+  Mivu_radio("rad", "One|Two|Three", 0);
+  Mivu_slider("sld", 0.25, 0, 0);
+  Mivu_combo("cmb", "red|SPR_C65280|blue", 0, 0);
+  Mivu_set("cmb", "SELECT", "1");
+  Mivu_file("fil", "/a/folder/name.png", "", 0, 0);
+  Mivu_frame("grp", "Group", 0);
+  Mivu_list("lst", "a|b|c|d|e|f|g|h", 80, 24);
+  Mivu_text("txt", "one two three four five six seven", 80, 20);
+  Mivu_unframe();
+  Mivu_spacer(10000, 0);
+  block("user", 40, 20);
+  for (int i = 0; i < 12; ++i) Mivu_widget("", RtStr("Row ") + i, 300, 0);
+  Mivu_set("", "FOCUS", "txt");
+
+  mouse(0, 0);
+  for (int i = 0; i < 3; ++i) pass();  // settled: sizes, tabs, bars
+  const int32_t x = prop("tip", "XPOS") + 4;
+  const int32_t y = prop("tip", "YPOS") + 4;
+  mouse(x, y);
+  for (int i = 0; i < 35; ++i) pass();
+  ASSERT_EQ(prop("tip", "HOVER"), 1);
+  ASSERT_GT(mivu_current_dialog().main.smax, 0);
+  ASSERT_GT(rec("lst").smax, 0);
+  ASSERT_GT(rec("txt").smax, 0);
+
+  for (int i = 0; i < 10; ++i) {
+    rt_present_frame();
+    const AllocationCount allocations;
+    Mvshow(0);
+    EXPECT_EQ(allocations.count(), 0) << "pass " << i;
+  }
 }
 
 // ---- a busy dialog, for the eye -------------------------------------------------------

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/core/test_show_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/core/test_show_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 
@@ -141,7 +141,6 @@ class FileDialog : public ShowTest {
  protected:
   void SetUp() override {
     ShowTest::SetUp();
-    mivu_text_reset_state();
     home_ = fs::current_path();
     const char* tmp = std::getenv("TMPDIR");
     std::string templ =
@@ -165,7 +164,6 @@ class FileDialog : public ShowTest {
     rt_file_close_all();
     fs::current_path(home_);
     fs::remove_all(root_);
-    mivu_text_reset_state();
     ShowTest::TearDown();
   }
 

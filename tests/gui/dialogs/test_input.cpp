@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/core/test_show_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 
@@ -109,22 +109,7 @@ PageSeen page_seen() {
   return p;
 }
 
-class InputDialogTest : public ShowTest {
- protected:
-  void SetUp() override {
-    ShowTest::SetUp();
-    mivu_text_reset_state();
-  }
-  void TearDown() override {
-    mivu_text_reset_state();
-    ShowTest::TearDown();
-  }
-  void fresh(const RtProjectSettings& settings = {}) {
-    start(settings);
-    reset_engine();
-    mivu_text_reset_state();
-  }
-};
+using InputDialogTest = ShowTest;
 
 // ---- geometry ------------------------------------------------------------------------
 
@@ -141,7 +126,7 @@ TEST_F(InputDialogTest, OpensSquareCentredOnTheLowerCasePage) {
     RtProjectSettings settings;
     settings.screen_width = c.sw;
     settings.screen_height = c.sh;
-    fresh(settings);
+    restart(settings);
     gMivuMinControlDimension = 40;  // the caller's; 16 while the dialog runs
     MIVU_IN_INPUT_DLG = 3;
     const int32_t s = c.size;
@@ -284,7 +269,7 @@ TEST_F(InputDialogTest, ClickedKeysTypeAtTheCaretAndOkOrCancelAnswers) {
       {"abc", {"b.", "b,", "btOK"}, ".,abc"},
   };
   for (const Case& c : cases) {
-    fresh();
+    restart();
     Script script;
     RtStr after_first;
     for (std::size_t i = 0; i < c.clicks.size(); ++i) {
@@ -327,7 +312,7 @@ TEST_F(InputDialogTest, CancelIsAbbrechenInGerman) {
   };
   const Case cases[] = {{"us", "Cancel", 56}, {"de", "Abbrechen", 80}, {"DE", "Cancel", 56}};
   for (const Case& c : cases) {
-    fresh();
+    restart();
     rt_headless_set_locale(RtStr(std::string(c.locale)));
     Script script;
     script.act([&] {
@@ -529,7 +514,7 @@ TEST_F(InputDialogTest, HandheldPlatformOpensItFromAnEditableTextField) {
   };
   const Case cases[] = {{"WINCE", true}, {"GP2X", true}, {"IPHONE", true}, {"WIN32", false}};
   for (const Case& c : cases) {
-    fresh();
+    restart();
     rt_headless_set_platform_name(RtStr(std::string(c.platform)));
     Mivu_pushdialog(0, 0, 640, 480);
     EXPECT_EQ(MIVU_AUTO_INPUT_DLG, c.opens ? 1 : 0) << c.platform;

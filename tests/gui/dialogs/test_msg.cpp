@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/core/test_show_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 
@@ -190,8 +190,7 @@ TEST_F(MessageBox, WidthIsAThirdOfTheScreenButAtLeast148) {
     RtProjectSettings settings;
     settings.screen_width = c.sw;
     settings.screen_height = c.sh;
-    start(settings);
-    reset_engine();
+    restart(settings);
     BoxState s;
     EXPECT_EQ(run_msg("Hi", 0, "", {"bt_yes"}, capture_at(1, s)).answer, 1);
     EXPECT_EQ(s.x, c.want_x) << c.sw;

@@ -9,19 +9,6 @@ namespace {
 
 class WaitTest : public MivuTest {
  protected:
-  void SetUp() override {
-    MivuTest::SetUp();
-    reset_wait();
-  }
-  void TearDown() override {
-    reset_wait();
-    MivuTest::TearDown();
-  }
-  static void reset_wait() {
-    mivu_wait::isprite = -1;
-    mivu_wait::nexttime = 0;
-  }
-
   // Moves the virtual clock on by polls x 5 ms (1..15 polls) through an
   // input wait that the pointer ends.
   static void advance_polls(int polls) {
@@ -110,7 +97,6 @@ TEST_F(WaitTest, FiveBarsCentredOnTheDarkenedSnapshot) {
     settings.screen_width = s.w;
     settings.screen_height = s.h;
     start(settings);
-    reset_wait();
     advance_polls(3);
     rt_draw_rect(0, 0, s.w, s.h, 0xFFFFFF);
     const double t = rt_time_ms();
@@ -158,7 +144,7 @@ TEST_F(WaitTest, SnapshotTakenOnceIntoTheLowestFreeSlotAndKept) {
   advance_polls(1);
   rt_draw_rect(10, 10, 20, 20, 0x0000FF);  // red
   ASSERT_TRUE(busy_frame(-1));
-  EXPECT_EQ(mivu_wait::isprite, 2);
+  EXPECT_EQ(mivu_wait_sprite(), 2);
   int32_t w = 0, h = 0;
   rt_sprite_size(2, w, h);
   EXPECT_EQ(w, 640);
@@ -169,7 +155,7 @@ TEST_F(WaitTest, SnapshotTakenOnceIntoTheLowestFreeSlotAndKept) {
   rt_draw_rect(10, 10, 20, 20, 0xFF0000);  // blue
   advance_polls(4);
   ASSERT_TRUE(busy_frame(7));
-  EXPECT_EQ(mivu_wait::isprite, 2);
+  EXPECT_EQ(mivu_wait_sprite(), 2);
   rt_sprite_size(7, w, h);
   EXPECT_EQ(w, 0);
   EXPECT_TRUE(halved(presented_colour(15, 15), 0x0000FF)) << "the first snapshot is shown";
@@ -177,25 +163,25 @@ TEST_F(WaitTest, SnapshotTakenOnceIntoTheLowestFreeSlotAndKept) {
   // Off: the slot is freed and the next on-call draws at once with a new
   // snapshot, here into the slot it names.
   Mivu_wait(0, -1);
-  EXPECT_EQ(mivu_wait::isprite, -1);
-  EXPECT_EQ(mivu_wait::nexttime, 0);
+  EXPECT_EQ(mivu_wait_sprite(), -1);
+  EXPECT_EQ(mivu_wait_due(), 0);
   rt_sprite_size(2, w, h);
   EXPECT_EQ(w, 0);
   EXPECT_EQ(h, 0);
   EXPECT_EQ(rt_sprite_free_slot(), 2);
   rt_draw_rect(10, 10, 20, 20, 0xFF0000);
   ASSERT_TRUE(busy_frame(9)) << "due at once after the off call";
-  EXPECT_EQ(mivu_wait::isprite, 9);
+  EXPECT_EQ(mivu_wait_sprite(), 9);
   EXPECT_TRUE(halved(presented_colour(15, 15), 0xFF0000));
 }
 
 TEST_F(WaitTest, OffCallWithoutSnapshotOnlyResetsTheTime) {
   rt_sprite_set(5, RtImage(3, 3, 0xFF0000FF));
-  mivu_wait::nexttime = 1e9;
+  mivu_wait_set_due(1e9);
   const int64_t frames = rt_headless_frames_presented();
   Mivu_wait(0, 5);
-  EXPECT_EQ(mivu_wait::nexttime, 0);
-  EXPECT_EQ(mivu_wait::isprite, -1);
+  EXPECT_EQ(mivu_wait_due(), 0);
+  EXPECT_EQ(mivu_wait_sprite(), -1);
   int32_t w = 0, h = 0;
   rt_sprite_size(5, w, h);
   EXPECT_EQ(w, 3) << "the slot it names is left alone";
@@ -210,7 +196,7 @@ TEST_F(WaitTest, WithNoFreeSlotTheBarsAreDrawnWithoutSnapshot) {
   advance_polls(1);
   rt_draw_rect(0, 0, 640, 480, 0xFFFFFF);
   ASSERT_TRUE(busy_frame(-1));
-  EXPECT_EQ(mivu_wait::isprite, -1);
+  EXPECT_EQ(mivu_wait_sprite(), -1);
   EXPECT_TRUE(halved(presented_colour(5, 5), 0xFFFFFF)) << "the frame drawn so far, darkened";
   EXPECT_NE(presented_colour(264, 224), presented_colour(5, 5));
   const std::optional<RtImage> first = slot_image(0);
@@ -221,7 +207,7 @@ TEST_F(WaitTest, WithNoFreeSlotTheBarsAreDrawnWithoutSnapshot) {
   rt_load_sprite("", 3);
   advance_polls(4);
   ASSERT_TRUE(busy_frame(-1));
-  EXPECT_EQ(mivu_wait::isprite, 3);
+  EXPECT_EQ(mivu_wait_sprite(), 3);
 }
 
 }  // namespace

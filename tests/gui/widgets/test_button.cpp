@@ -1,7 +1,7 @@
 // Buttons and sprite-button rows: automatic sizes by caption code, click
 // edges, read-only buttons, the colour button's picker request, the face,
 // outline and faded content, and rows of sprite buttons.
-#include "gui/widgets/widget_test_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 
@@ -148,9 +148,9 @@ TEST_F(Button, ReadOnlyTextAndSpriteButtonsKeepTheirClicked) {
 TEST_F(Button, ColourButtonAsksForThePickerOnRelease) {
   popup_log() = PopupLog{};
   popup_log().answer = 0x00FF00;
-  MivuPopupTargets t;
+  PopupTargets t;
   t.colorpicker = logged_colorpicker;
-  mivu_set_popup_targets(t);
+  use_popup_targets(t);
   dialog();
   Mivu_button("col", "SPR_C255", 0, 0);
   mouse(10, 10, true);

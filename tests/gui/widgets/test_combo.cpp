@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "gui/widgets/widget_test_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 
@@ -125,9 +125,9 @@ TEST_F(ComboBox, CreationTakesTheListSizesOfOneRow) {
 // ---- input -----------------------------------------------------------------------------------
 
 TEST_F(ComboBox, ReleasePostsTheDropDownEvenWhenReadOnly) {
-  MivuPopupTargets t;
+  PopupTargets t;
   t.combo = logged_combo;  // answers -1: closed without a choice
-  mivu_set_popup_targets(t);
+  use_popup_targets(t);
   popup_log() = PopupLog{};
   Mivu_combo("cb", "red|green|blue", 0, 0);
   Mivu_set("cb", "SELECT", "1");
@@ -384,12 +384,12 @@ TEST_F(ComboBox, ReleaseInTheGapsKeepsItOpen) {
 int32_t g_picked_from = -1;
 
 TEST_F(ComboBox, ColourItemRunsThePickerBeforeTheChoiceReturns) {
-  MivuPopupTargets t;
+  PopupTargets t;
   t.colorpicker = [](int32_t c) {
     g_picked_from = c;
     return 0x123456;
   };
-  mivu_set_popup_targets(t);
+  use_popup_targets(t);
   Mivu_combo("cb", "SPR_C255|SPR_C65280", 0, 0);
   const auto click = click_item("b1", 1);
   const int64_t shown = release_over(kX + 30, kY + 8, [&](int64_t f) {

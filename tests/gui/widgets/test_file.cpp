@@ -2,7 +2,7 @@
 // a click running the requester (a fake chooser) inside the input pass.
 #include <string>
 
-#include "gui/widgets/widget_test_support.h"
+#include "gui/mivu_test_support.h"
 #include "support/fake_chooser.h"
 
 namespace {

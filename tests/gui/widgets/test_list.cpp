@@ -1,10 +1,12 @@
 // The list widget: creation sizes and start selection, COUNT refreshed by
 // drawing, selection by release, the row area beside the scroll bar,
-// scrolling with the bar, read-only lists and the drawn rows.
+// scrolling with the bar, read-only lists and the drawn rows; and the item
+// helpers: reading, inserting and deleting items by index with COUNT and
+// SELECT kept in step.
 #include <utility>
 #include <vector>
 
-#include "gui/widgets/widget_test_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 
@@ -312,6 +314,131 @@ TEST_F(ListWidget, RowsAreShadedOutlinedAndBold) {
   EXPECT_EQ(frame_colour(kX + 60, kY + 8), hb);
   EXPECT_EQ(frame_colour(kX + 60, kY + 10), hn);
   EXPECT_EQ(count_colour(kX + 60, kY + 1, 1, 7, kWhite), 7);  // row 0 plain again
+}
+
+// ---- item helpers ---------------------------------------------------------------
+
+class ItemHelpers : public WidgetTest {
+ protected:
+  static void list(const char* items, int32_t select) {
+    Mivu_list("lst", RtStr(std::string(items)), 100, 0);
+    Mivu_set("lst", "SELECT", rt_str_from_int(select));
+  }
+  static RtStr text() { return Mivu_get_Str("lst", "TEXT"); }
+};
+
+TEST_F(ItemHelpers, ReadsItemsByIndexOrSelection) {
+  struct Case {
+    const char* items;
+    int32_t select, index;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"red||blue", 0, 1, "blue"},  // the empty piece is no item
+      {"red||blue", 0, 2, ""},
+      {"red||blue", 0, 0, "red"},
+      {"a|b|c", 1, -1, "b"},        // a negative index reads SELECT
+      {"a|b|c", -1, -1, ""},
+      {"a|b|c", 7, -5, ""},
+      {"", 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    list(c.items, c.select);
+    EXPECT_EQ(Mivu_getitemtext_Str("lst", c.index), RtStr(std::string(c.want)))
+        << c.items << " " << c.select << " " << c.index;
+  }
+  EXPECT_EQ(take_debug(), "");
+
+  // No such widget: reported by the reader, nothing created.
+  EXPECT_EQ(Mivu_getitemtext_Str("nope", 0), RtStr(""));
+  EXPECT_EQ(take_debug(), "TXMivu_get$: Widget not found nope\n");
+  EXPECT_EQ(mivu_index_widget(mivu_current_dialog(), "nope", 0), -1);
+}
+
+TEST_F(ItemHelpers, InsertKeepsTheChosenItemChosen) {
+  struct Case {
+    const char* items;
+    int32_t select;
+    const char* item;
+    int32_t before;
+    const char* want_text;
+    int32_t want_count, want_select;
+  };
+  const Case cases[] = {
+      {"red|blue", 1, "", 1, "red|<null>|blue", 3, 2},
+      {"red|blue", 0, "", 1, "red|<null>|blue", 3, 0},
+      {"red|blue", 1, "x", 0, "x|red|blue", 3, 2},
+      {"red|blue", -1, "x", 0, "x|red|blue", 3, -1},
+      {"a|b|c", 1, "z", 7, "a|b|c|z", 4, 1},   // past the end: appended
+      {"a|b|c", 2, "z", 3, "a|b|c|z", 4, 2},
+      {"a|b|c", 2, "z", -1, "a|b|c|z", 4, 2},
+      {"", -1, "only", 0, "only", 1, -1},
+      {"|a||b|", 1, "m", 1, "a|m|b", 3, 2},    // empty pieces are dropped
+  };
+  for (const Case& c : cases) {
+    list(c.items, c.select);
+    Mivu_insertitem("lst", RtStr(std::string(c.item)), c.before);
+    EXPECT_EQ(text(), RtStr(std::string(c.want_text))) << c.items << " " << c.before;
+    EXPECT_EQ(prop("lst", "COUNT"), c.want_count) << c.items << " " << c.before;
+    EXPECT_EQ(prop("lst", "SELECT"), c.want_select) << c.items << " " << c.before;
+  }
+}
+
+TEST_F(ItemHelpers, DeleteMovesTheSelectionWithTheItems) {
+  struct Case {
+    const char* items;
+    int32_t select, index;
+    const char* want_text;
+    int32_t want_count, want_select;
+  };
+  const Case cases[] = {
+      {"red|green|blue", 0, 0, "green|blue", 2, -1},
+      {"red|green|blue", 2, 1, "red|blue", 2, 1},
+      {"red|green|blue", 1, 2, "red|green", 2, 1},
+      {"red|green|blue", 1, 9, "red|green", 2, 1},  // past the end: the last goes
+      {"red|green|blue", 2, 9, "red|green", 2, 2},  // ... and SELECT stays, though it named it
+      {"red|green|blue", 2, -1, "", 0, -1},         // negative: every item
+      {"", 2, 0, "", 0, 1},
+      {"", -1, 0, "", 0, -1},
+  };
+  for (const Case& c : cases) {
+    list(c.items, c.select);
+    Mivu_deleteitem("lst", c.index);
+    EXPECT_EQ(text(), RtStr(std::string(c.want_text))) << c.items << " " << c.index;
+    EXPECT_EQ(prop("lst", "COUNT"), c.want_count) << c.items << " " << c.index;
+    EXPECT_EQ(prop("lst", "SELECT"), c.want_select) << c.items << " " << c.index;
+  }
+}
+
+TEST_F(ItemHelpers, EditsReflowTheDialogAndReachTheDrawnList) {
+  Mivu_list("lst", "a|b|c", 100, 0);
+  Mivu_widget("lbl", "one two", 30, 0);
+  Mivu_tab("tabs", "T,lbl|U");
+  pass();
+  pass();
+  EXPECT_EQ(rec("lst").smax, 0);
+  EXPECT_EQ(rec("lbl").height, 16);
+  // The reflow after an edit runs every input routine once: the list's
+  // range follows its new COUNT at once, a label re-measures its text.
+  Mivu_set("lbl", "TEXT", "one two three");
+  for (const char* item : {"d", "e", "f"}) Mivu_insertitem("lst", RtStr(std::string(item)), -1);
+  EXPECT_EQ(rec("lst").smax, 2);
+  EXPECT_EQ(rec("lbl").height, 24);
+  Mivu_deleteitem("lst", 0);
+  EXPECT_EQ(rec("lst").smax, 1);
+
+  // Inserting into a tab bar's TEXT adds a tab; the reflow gives a new bar
+  // its first selection.
+  Mivu_tab("tabs", "T,lbl|U");
+  Mivu_insertitem("tabs", "V,lbl", -1);
+  EXPECT_EQ(prop("tabs", "COUNT"), 3);
+  EXPECT_EQ(prop("tabs", "SELECT"), 0);
+  EXPECT_EQ(prop("lbl", "HIDE"), 0);
+
+  // Items written to a missing widget create it.
+  Mivu_insertitem("fresh", "x", 0);
+  EXPECT_EQ(rec("fresh").text_Str, RtStr("x"));
+  EXPECT_EQ(rec("fresh").count, 1);
 }
 
 }  // namespace

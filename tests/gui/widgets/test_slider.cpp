@@ -2,41 +2,30 @@
 // lifecycle, read-only sliders, the unguarded divisions, and the drawn knob.
 #include <utility>
 
-#include "gui/core/test_show_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
-
-// The first widget of an uncaptioned dialog at (0, 0) sits at (3, 3).
-constexpr int32_t kX = 3;
-constexpr int32_t kY = 3;
 
 constexpr int32_t kFill = 0xFFFFFF;  // COL_BRIGHT: the client area
 constexpr int32_t kNorm = 0x404040;
 constexpr int32_t kKnob = 0x0000FF;  // both highlight colours: a flat knob
 
-class Slider : public ShowTest {
+// The slider is the dialog's first widget.
+class Slider : public WidgetTest {
  protected:
   void SetUp() override {
-    ShowTest::SetUp();
-    Mivu_pushdialog(0, 0, 640, 480);
+    WidgetTest::SetUp();
     Mivu_set("", "COL_NORM", rt_str_from_int(kNorm));
     Mivu_set("", "COL_HOVER_BRIGHT", rt_str_from_int(kKnob));
     Mivu_set("", "COL_HOVER_NORM", rt_str_from_int(kKnob));
     Mivu_slider("s", 0.5, 0, 0);
   }
 
-  // The pointer relative to the slider, with the left button as given.
-  static void at(int32_t mx, int32_t my, bool left) {
-    mouse(kX + mx, kY + my, left);
-    pass();
-  }
   static RtStr text() { return Mivu_get_Str("s", "TEXT"); }
   static RtStr focus() { return Mivu_get_Str("", "FOCUS"); }
   static void set(const char* name, const char* value) {
     Mivu_set("s", RtStr(std::string(name)), RtStr(std::string(value)));
   }
-  // Widget pixel (x, y) of the slider.
-  static int32_t px(int32_t x, int32_t y) { return frame_colour(kX + x, kY + y); }
   // Knob-coloured columns of widget row y.
   static std::pair<int32_t, int32_t> knob_span(int32_t y) {
     int32_t lo = -1;

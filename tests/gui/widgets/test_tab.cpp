@@ -1,25 +1,19 @@
 // The tab bar: creation, the first selection, switching by release with its
-// hit areas, the widgets each tab shows and hides, and the drawn bar.
+// hit areas, the widgets each tab shows and hides, and the drawn bar; and tab
+// switching itself, with frames, missing widgets and a missing bar.
 #include <filesystem>
 
-#include "gui/core/test_show_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 
 constexpr int32_t kWhite = 0xFFFFFF;
-// The bar's top-left corner in an uncaptioned dialog at the origin: wider
-// than the row, it wraps even as the first entry, one spacing below the top.
-constexpr int32_t kX = 3;
-constexpr int32_t kY = 5;
 
-class TabBar : public ShowTest {
+class TabBar : public WidgetTest {
  protected:
-  void SetUp() override {
-    ShowTest::SetUp();
-    Mivu_pushdialog(0, 0, 640, 480);
-    gMivuPolyShading = 0;  // flat bands: exact pixels
-  }
-  static MIVU_DLG& dlg() { return mivu_current_dialog(); }
+  // The bar's top-left corner: wider than the row, it wraps even as the
+  // first entry, one spacing below the top.
+  static constexpr int32_t kY = 5;
   // A release at (mx, my) of the bar after a press at the same point; the
   // release pass is the last one shown.
   static void click(int32_t mx, int32_t my = 8) {
@@ -288,6 +282,109 @@ TEST_F(TabBar, PageWithAListSavedForAPersonToLookAt) {
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "mivu_tab_list.png").string();
   ASSERT_TRUE(rt_headless_save_png(rt_frame(), RtStr(path)));
+}
+
+// ---- tab switching -------------------------------------------------------------
+
+using TabSwitching = TabBar;
+
+TEST_F(TabSwitching, SelectedTabShowsItsWidgetsAndHidesTheOthers) {
+  for (const char* id : {"w1", "w2", "w3"}) Mivu_widget(RtStr(std::string(id)), "x", 20, 20);
+  Mivu_set("bar", "TEXT", "One,w1,w2|Two,w3");
+  Mivu_set("bar", "SELECT", "0");
+  Mivu_selecttab("bar", 1);
+  EXPECT_EQ(prop("bar", "SELECT"), 1);
+  EXPECT_EQ(prop("w1", "HIDE"), 1);
+  EXPECT_EQ(prop("w2", "HIDE"), 1);
+  EXPECT_EQ(prop("w3", "HIDE"), 0);
+  Mivu_selecttab("bar", 5);  // no such tab: all hidden
+  EXPECT_EQ(prop("bar", "SELECT"), 5);
+  EXPECT_EQ(prop("w1", "HIDE"), 1);
+  EXPECT_EQ(prop("w3", "HIDE"), 1);
+
+  // A widget owned by two tabs shows when either is selected.
+  Mivu_set("bar", "TEXT", "One,w1,w2|Two,w2,w3");
+  Mivu_selecttab("bar", 1);
+  EXPECT_EQ(prop("w1", "HIDE"), 1);
+  EXPECT_EQ(prop("w2", "HIDE"), 0);
+  Mivu_selecttab("bar", 0);
+  EXPECT_EQ(prop("w2", "HIDE"), 0);
+  EXPECT_EQ(prop("w3", "HIDE"), 1);
+
+  // Captions only: nothing but SELECT changes.
+  Mivu_set("bar", "TEXT", "a|b|c");
+  Mivu_selecttab("bar", 2);
+  EXPECT_EQ(prop("bar", "SELECT"), 2);
+  EXPECT_EQ(prop("w2", "HIDE"), 0);
+  EXPECT_EQ(prop("w3", "HIDE"), 1);
+  EXPECT_EQ(take_debug(), "");
+}
+
+TEST_F(TabSwitching, OwnedFrameTakesItsMembersAlong) {
+  Mivu_frame("grp", "Group", 0);
+  Mivu_widget("inner", "x", 20, 20);
+  Mivu_unframe();
+  Mivu_widget("other", "y", 20, 20);
+  Mivu_set("bar", "TEXT", "A,grp|B,other");
+  Mivu_set("inner", "CLICKED", "1");
+  Mivu_selecttab("bar", 1);
+  EXPECT_EQ(prop("grp", "HIDE"), 1);
+  EXPECT_EQ(prop("inner", "HIDE"), 1);
+  EXPECT_EQ(prop("inner", "CLICKED"), 0);
+  Mivu_selecttab("bar", 0);
+  EXPECT_EQ(prop("inner", "HIDE"), 0);
+  EXPECT_EQ(prop("other", "HIDE"), 1);
+}
+
+TEST_F(TabSwitching, MissingWidgetIsReportedOnTheFirstSelectionAndNeverCreated) {
+  Mivu_widget("w1", "x", 20, 20);
+  Mivu_widget("w3", "x", 20, 20);
+  Mivu_set("bar", "TEXT", "One,w1,ghost|Two,w3");
+  Mivu_set("bar", "SELECT", "-1");
+  Mivu_selecttab("bar", 0);
+  // Reported in both passes; the other ids are still hidden and shown.
+  EXPECT_EQ(take_debug(),
+            "TXInvalid widget in Tab: ghost - could crash!\n"
+            "TXInvalid widget in Tab: ghost - could crash!\n");
+  EXPECT_EQ(mivu_index_widget(mivu_current_dialog(), "ghost", 0), -1);
+  EXPECT_EQ(prop("w1", "HIDE"), 0);
+  EXPECT_EQ(prop("w3", "HIDE"), 1);
+
+  // Later selections skip it silently, so no record without a kind appears
+  // for the next input pass to hand to the user hooks.
+  Mivu_selecttab("bar", 1);
+  Mivu_selecttab("bar", 0);
+  EXPECT_EQ(take_debug(), "");
+  EXPECT_EQ(mivu_index_widget(mivu_current_dialog(), "ghost", 0), -1);
+  EXPECT_EQ(prop("w1", "HIDE"), 0);
+  EXPECT_EQ(prop("w3", "HIDE"), 1);
+}
+
+TEST_F(TabSwitching, DialogWithAMissingTabWidgetKeepsRunning) {
+  // The default input hook ends the program; a record without a kind would
+  // reach it.
+  mivu_set_handle_user(nullptr);
+  Mivu_tab("tabs", "One,ghost|Two");
+  EXPECT_EQ(program_end_code([] {
+              pass();
+              mouse(3 + 40, 5 + 8, true);
+              pass();
+              mouse(3 + 40, 5 + 8, false);
+              pass();
+              mouse(3 + 10, 5 + 8, true);
+              pass();
+              mouse(3 + 10, 5 + 8, false);
+              pass();
+              Mivu_sizedialog(0, 0, 0, 0);
+            }),
+            kNoProgramEnd);
+  EXPECT_EQ(prop("tabs", "SELECT"), 0);
+}
+
+TEST_F(TabSwitching, MissingBarIsReportedByTheReaders) {
+  Mivu_selecttab("nobar", 1);
+  EXPECT_EQ(take_debug(), "TXMivu_get: Widget not found nobar\n");
+  EXPECT_EQ(prop("nobar", "SELECT"), 1);  // created by the write
 }
 
 }  // namespace

@@ -4,17 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "gui/widgets/widget_test_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 
-class Taps : public WidgetTest {
- protected:
-  void TearDown() override {
-    mivu_text_reset_state();
-    WidgetTest::TearDown();
-  }
-};
+using Taps = WidgetTest;
 
 // A click at (x, y): tapped between two frames, or held for three.
 void click_at(int32_t x, int32_t y, bool tap) {
@@ -76,7 +70,6 @@ TEST_F(Taps, KeyTapsInATextFieldEachActOnce) {
     for (const bool tap : {true, false}) {
       SCOPED_TRACE(std::to_string(c.key) + (tap ? ", tapped" : ", held for a frame"));
       restart();
-      mivu_text_reset_state();
       Mivu_pushdialog(0, 0, 640, 480);
       Mivu_text("t", "abcdef", 200, 0);
       Mivu_set("", "FOCUS", "t");
@@ -101,7 +94,6 @@ TEST_F(Taps, KeyTapsInATextFieldEachActOnce) {
   for (const int gap : {2, 1, 0}) {
     SCOPED_TRACE("frames between taps: " + std::to_string(gap));
     restart();
-    mivu_text_reset_state();
     Mivu_pushdialog(0, 0, 640, 480);
     Mivu_text("t", "abcdefgh", 200, 0);
     Mivu_set("", "FOCUS", "t");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/core/test_show_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 
@@ -22,17 +22,12 @@ class TextField : public ShowTest {
     ShowTest::SetUp();
     open();
   }
-  void TearDown() override {
-    mivu_text_reset_state();
-    ShowTest::TearDown();
-  }
 
   static void open() {
-    mivu_text_reset_state();
     Mivu_pushdialog(0, 0, 400, 300);
     gMivuCaretColour = kCaret;
   }
-  // A fresh runtime, engine, repeat state and dialog inside one test.
+  // A fresh runtime and toolkit and the dialog inside one test.
   static void reopen() {
     restart();
     open();
@@ -455,9 +450,9 @@ RtStr input_double(const RtStr& text_Str, int32_t bSpecialChars) {
 }
 
 TEST_F(TextField, ReleaseOverAnEditableFieldRequestsTheInputDialogWhenSwitchedOn) {
-  MivuPopupTargets targets;
+  PopupTargets targets;
   targets.input = input_double;
-  mivu_set_popup_targets(targets);
+  use_popup_targets(targets);
   Mivu_text("t", "hi", 100, 30);
   const auto click = [] {
     mouse(x_of(0), kFieldY + 4, true);
@@ -546,7 +541,7 @@ TEST_F(TextField, ScrolledFieldShowsAndPointsFromItsFirstVisibleLine) {
   // bar is 20 wide from x 80) drags the bar: SCROLL 20 * 6 / (40 - 6) = 3.
   // The input routine leaves the selection alone...
   mouse(kFieldX + 94, kFieldY + 20, true);
-  mivu_handle_text(mivu_current_dialog(), rec("t"), 94, 20, -1, 0);
+  mivu_handle_widget(mivu_current_dialog(), rec("t"), 94, 20, -1, 0);
   EXPECT_EQ(Mivu_get_Str("", "FOCUS"), RtStr("SBt"));
   EXPECT_EQ(prop("t", "SCROLL"), 3);
   EXPECT_EQ(prop("t", "SELSTART"), 4);

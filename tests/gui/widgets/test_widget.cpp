@@ -1,6 +1,6 @@
 // Widget creation: generated ids, automatic sizes, spacers, frames, user
 // kinds and rebuilding an existing record.
-#include "gui/core/test_show_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 

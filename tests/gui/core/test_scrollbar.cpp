@@ -1,6 +1,6 @@
 // The scroll bar: range guards, pointer-to-position mapping, the drag and
 // its focus, and the drawn track and thumb.
-#include "gui/widgets/widget_test_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The two dispatchers: the HOVER rule and edge masking, the label's input
 // and drawing, and which TYPE words reach the user hooks.
-#include "gui/core/test_show_support.h"
+#include "gui/mivu_test_support.h"
 
 namespace {
 

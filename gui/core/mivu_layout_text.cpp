@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "mivu.h"
+#include "mivu_core.h"
 #include "mivu_internal.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "mivu.h"
+#include "mivu_core.h"
 #include "mivu_internal.h"
 
 // FOCUS == "SB" + id, compared without building the text on every frame.

@@ -1,7 +1,9 @@
-// Mivu: the retained-widget toolkit. Dialogs live on a stack; the last one is
-// the current dialog, on which every property access, widget creation and
-// show works. Widgets are addressed by string ids, properties by upper-case
-// names, values travel as text.
+// Mivu's core: the records, the dialog stack, properties by name, text, the
+// user widget hooks and the show engine. Dialogs live on a stack; the last
+// one is the current dialog, on which every property access, widget creation
+// and show works. Widgets are addressed by string ids, properties by
+// upper-case names, values travel as text. The widget kinds and the standard
+// dialogs build on it (gui/mivu.h has them all).
 #pragma once
 
 #include <cstdint>
@@ -111,8 +113,8 @@ struct MIVU_DLG {
   int32_t xpos = 0;
   int32_t ypos = 0;
   int32_t contentheight = 0;
-  int32_t kick = 0;
-  RtStr kickid_Str;
+  int32_t kick = 0;  // a pending popup request (MivuPopup), 0 for none
+  RtStr kickid_Str;  // the widget that posted it
   MIVU_WDG main;
   RtArray<MIVU_AUTO> autom;
   MivuWdgArray widgets;    // strictly ascending by id_Str (unsigned bytes)
@@ -140,8 +142,6 @@ extern double MIVU_IN_INPUT_DLG;
 extern int32_t gMivuMinControlDimension;
 // Caret colour of text fields.
 extern int32_t gMivuCaretColour;
-// -1 not asked yet, 1 shaded polygons, 0 two-rectangle fallback.
-extern int32_t gMivuPolyShading;
 extern MIVU_KERNING mivu_font_kerning;
 
 // ---- dialog stack ----------------------------------------------------------
@@ -167,25 +167,11 @@ void Mivu_kerning(int32_t bWantKerning, int32_t iPixelsSpaceBetweenLettersIfKern
 void Mivu_print(const RtStr& t_Str, int32_t x, int32_t y, int32_t bBold);
 int32_t Mivu_textwidth(const RtStr& t_Str);
 
-// ---- widget creation ---------------------------------------------------------
-
-// A text label, or the existing record of that id turned back into one; the
-// first step of every kind's creator. An empty id gets a generated one.
-void Mivu_widget(const RtStr& id_Str, const RtStr& caption_Str, int32_t width, int32_t height);
-// A widget of an application-defined kind, drawn and handled by the routines
-// the application installs (user widget kinds, below).
-void Mivu_user(const RtStr& id_Str, const RtStr& user_type_Str, int32_t width, int32_t height);
-// An invisible entry of exactly that size; 10000 wide it ends the row.
-void Mivu_spacer(int32_t width, int32_t height);
-// Opens a framed group (width 0: automatic); every entry created up to the
-// matching Mivu_unframe is a member.
-void Mivu_frame(const RtStr& id_Str, const RtStr& caption_Str, int32_t width);
-void Mivu_unframe();
-
 // ---- user widget kinds ---------------------------------------------------------
-// The application draws and handles the kinds it creates with Mivu_user. The
-// default input routine shows a notice and ends the program, so an
-// application that shows user widgets installs its own before the first show.
+// Widgets of a TYPE the toolkit has no kind for are the application's own: it
+// draws and handles them through these hooks. The default input routine
+// shows a notice and ends the program, so an application that shows user
+// widgets installs its own before the first show.
 
 // Draws the widget inside the viewport of its visible part; its top is at
 // ytop (0 or negative).
@@ -206,27 +192,15 @@ void Mivu_sizedialog(int32_t x, int32_t y, int32_t w, int32_t h);
 // Hides or shows a widget; for a FRAME also its whole group.
 void Mivu_hide(const RtStr& id_Str, int32_t bHide);
 // One frame of the whole dialog stack: draws every dialog (0: the lower ones
-// dimmed; otherwise only the top one), handles the top one, runs a popup it
-// requested (the colour picker, the text input dialog, a combo's drop-down)
-// and applies its property links. Never presents. Always 0.
+// dimmed; otherwise only the top one), handles the top one, runs a popup one
+// of its widgets requested (the colour picker, the text input dialog, a
+// combo's drop-down) and applies its property links. Never presents. Always 0.
 double Mvshow(int32_t only_show_current);
 
-// ==== widget kinds and standard dialogs ========================================
-// Each kind and each standard dialog declares its public calls in a header of
-// its own.
+// ---- reset -----------------------------------------------------------------------
 
-#include "mivu_button.h"
-#include "mivu_checkbox.h"
-#include "mivu_combo.h"
-#include "mivu_file.h"
-#include "mivu_list.h"
-#include "mivu_slider.h"
-#include "mivu_tab.h"
-#include "mivu_textfield.h"
-
-#include "mivu_colorpicker.h"
-#include "mivu_filedialog.h"
-#include "mivu_helpers.h"
-#include "mivu_input.h"
-#include "mivu_msg.h"
-#include "mivu_wait.h"
+// Every state of the toolkit back at its start values, as at program start:
+// no dialog, the global flags, the character tables, the user hooks, the
+// show engine's pointer state and the state each widget kind and dialog
+// keeps. For a runtime started afresh; it leaves the runtime alone.
+void mivu_reset();
