@@ -6,8 +6,10 @@
 // must equal the golden file byte for byte.
 //
 // Where to click comes from the same windows laid out on the headless
-// backend in this process, and a probe pixel of each window, read back from
-// the X server, tells when the real program shows it.
+// backend in this process. What the real window shows is read back from the
+// X server: a probe pixel tells which window is up, and a text field is
+// done with its typing once it looks as the headless twin drew it, however
+// slowly a busy machine lets the program read the keys.
 #include <unistd.h>
 
 #include <map>
@@ -23,6 +25,8 @@ struct Rect {
   int32_t x = 0, y = 0, w = 0, h = 0;
 };
 
+using Picture = std::vector<int32_t>;
+
 // A point that each of the three windows paints in a colour of its own: the
 // main window's client area, the black screen around the file dialog, the
 // main window dimmed under a message box.
@@ -32,6 +36,7 @@ constexpr int32_t kRow = 8;  // row height of the built-in font
 
 const char* const kFirst = "a.png";
 const char* const kSecond = "b.bmp";
+const char* const kOutput = "out";
 // Output paths hold the folder the images were in; the golden file names it
 // with this placeholder.
 const std::string kFolderMark = "{folder}";
@@ -53,10 +58,14 @@ class RealWindowRun : public ConverterTest {
     ConverterTest::TearDown();
   }
 
+  std::string first() const { return (folder_ / kFirst).string(); }
+  std::string second() const { return (folder_ / kSecond).string(); }
+
   // ---- the headless twin ----
 
-  // The places of the widgets the user clicks, and the probe colour of each
-  // window, from a headless run of the same windows.
+  // The places of the widgets the user clicks, the probe colour of each
+  // window, and how the text fields look holding what the user types, from
+  // a headless run of the same windows.
   void learn_the_windows() {
     auto record = [this](const std::string& id) {
       auto last = std::make_shared<Rect>();
@@ -75,18 +84,34 @@ class RealWindowRun : public ConverterTest {
         probes_[window] = rt_colour_of_pixel(rt_headless_presented().at(kProbeX, kProbeY));
       });
     };
-    copy_in("pngsuite/basn3p04.png", "in.png");
-    write_file("exists.zant", "");
-    for (const char* id : {"fileToLoad", "add", "process"}) record(id);
+    // Each look of the focused field (the caret blinks) over more than a
+    // blink period.
+    auto looks = [this](const std::string& id, const std::string& text) {
+      enter_text(id, text);
+      auto frames = std::make_shared<int>(0);
+      step("looks of " + id + " holding " + text, [this, id, text, frames] {
+        const Rect& r = rects_.at(id);
+        Picture p;
+        for (int32_t y = r.y; y < r.y + r.h; ++y)
+          for (int32_t x = r.x; x < r.x + r.w; ++x)
+            p.push_back(rt_colour_of_pixel(rt_headless_presented().at(x, y)));
+        std::vector<Picture>& seen = looks_[id + "|" + text];
+        if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
+        return ++*frames > 70;
+      });
+    };
+    for (const char* id : {"fileToLoad", "add", "filesList", "process"}) record(id);
     probe("main");
-    enter_text("fileToLoad", path("in.png").string());
+    looks("fileToLoad", first());
     click("add");
     back_in_main_window();
+    looks("fileToLoad", "");
+    looks("fileToLoad", second());
     click("process");
     wait_until("the file dialog", [] { return top_has("tx_file"); });
     for (const char* id : {"ls_dir", "tx_file", "bt_ok"}) record(id);
     probe("file dialog");
-    enter_text("tx_file", "exists");
+    looks("tx_file", kOutput);
     click("bt_ok");
     wait_until("the overwrite question", [] { return message_box_up(); });
     record("bt_yes");
@@ -94,9 +119,10 @@ class RealWindowRun : public ConverterTest {
     click("bt_no");
     back_in_main_window();
     EXPECT_EQ(run_program(), 0);
-    ASSERT_EQ(rects_.size(), 7u);
+    ASSERT_EQ(rects_.size(), 8u);
     ASSERT_NE(probes_["main"], probes_["file dialog"]);
     ASSERT_NE(probes_["main"], probes_["message"]);
+    ASSERT_EQ(looks_.size(), 4u);
   }
 
   // The rows the save dialog's folder list shows for a folder: its
@@ -118,38 +144,63 @@ class RealWindowRun : public ConverterTest {
 
   // ---- the real window ----
 
-  void click_at(int32_t x, int32_t y) {
-    server_.x("xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " +
-              std::to_string(y) + " click 1");
-    settle();
-  }
-  void click_in(const std::string& id, int32_t dx, int32_t dy) {
+  Picture picture(const std::string& id) {
     const Rect& r = rects_.at(id);
-    click_at(r.x + dx, r.y + dy);
+    return server_.pixels(window_, r.x, r.y, r.w, r.h);
   }
-  void click_centre(const std::string& id) {
-    const Rect& r = rects_.at(id);
-    click_in(id, r.w / 2, r.h / 2);
-  }
-  void keys(const std::string& args) {
-    server_.x("xdotool " + args);
-    settle();
-  }
-  // Time for the program to see the input and show its answer.
-  static void settle() { std::this_thread::sleep_for(300ms); }
 
-  // Waits until the probe shows the window; false after the time is up.
-  bool shows(const std::string& window) {
-    for (const auto deadline = Clock::now() + 20s; Clock::now() < deadline;) {
-      if (server_.pixel(window_, kProbeX, kProbeY) == probes_.at(window)) return true;
+  // Waits until done() holds; false after the time is up.
+  template <class F>
+  static bool eventually(F&& done) {
+    for (const auto deadline = Clock::now() + 30s; Clock::now() < deadline;) {
+      if (done()) return true;
       std::this_thread::sleep_for(50ms);
     }
     return false;
   }
 
+  // A click at (x, y) of the widget id, pressed and released at once. It
+  // counts as seen once the widget watch ("" for none: after a pause) looks
+  // different, looked at with the pointer already over id, so that
+  // hovering is no change.
+  void click_in(const std::string& id, int32_t dx, int32_t dy, const std::string& watch) {
+    const Rect& r = rects_.at(id);
+    server_.x("xdotool mousemove --window " + window_ + " " + std::to_string(r.x + dx) + " " +
+              std::to_string(r.y + dy));
+    std::this_thread::sleep_for(150ms);
+    const Picture before = watch.empty() ? Picture() : picture(watch);
+    server_.x("xdotool click 1");
+    if (watch.empty()) {
+      std::this_thread::sleep_for(300ms);
+      return;
+    }
+    EXPECT_TRUE(eventually([&] { return picture(watch) != before; }))
+        << "a click in " << id << " changed nothing in " << watch;
+  }
+  void click_centre(const std::string& id, const std::string& watch) {
+    const Rect& r = rects_.at(id);
+    click_in(id, r.w / 2, r.h / 2, watch);
+  }
+
+  // Types into the focused field, then waits until it holds text.
+  void type(const std::string& id, const std::string& xdotool_args, const std::string& text) {
+    server_.x("xdotool " + xdotool_args);
+    const std::vector<Picture>& looks = looks_.at(id + "|" + text);
+    EXPECT_TRUE(eventually([&] {
+      return std::find(looks.begin(), looks.end(), picture(id)) != looks.end();
+    })) << id << " never showed " << text;
+  }
+
+  // Waits until the probe shows the window; false after the time is up.
+  bool shows(const std::string& window) {
+    return eventually(
+        [&] { return server_.pixel(window_, kProbeX, kProbeY) == probes_.at(window); });
+  }
+
   // Opens the row of the folder list naming name, scrolling the list by a
-  // click on its bar first when the row is out of sight.
-  void open_folder_row(const fs::path& shown, const std::string& name) {
+  // click on its bar first when the row is out of sight. A list that lists
+  // the same rows again looks the same: changes says whether it will not.
+  void open_folder_row(const fs::path& shown, const std::string& name, bool changes) {
     const std::vector<std::string> rows = folder_rows(shown);
     const auto it = std::find(rows.begin(), rows.end(), name);
     ASSERT_NE(it, rows.end()) << name << " is not listed in " << shown;
@@ -168,9 +219,9 @@ class RealWindowRun : public ConverterTest {
         if (scroll <= index && index < scroll + visible) break;
       }
       ASSERT_LT(y, list.h) << "no bar position shows row " << index;
-      click_in("ls_dir", list.w - 5, y);
+      click_in("ls_dir", list.w - 5, y, "ls_dir");
     }
-    click_in("ls_dir", 10, (index - scroll) * kRow + kRow / 2);
+    click_in("ls_dir", 10, (index - scroll) * kRow + kRow / 2, changes ? "ls_dir" : "");
   }
 
   fs::path folder_;
@@ -178,18 +229,19 @@ class RealWindowRun : public ConverterTest {
   std::string window_;
   std::map<std::string, Rect> rects_;
   std::map<std::string, int32_t> probes_;
+  std::map<std::string, std::vector<Picture>> looks_;  // by id|text
 };
 
 TEST_F(RealWindowRun, InstantClicksAndTapsConvertTwoImagesThroughTheSaveDialog) {
-  learn_the_windows();
-  if (HasFatalFailure()) return;
-
   // The images and the output in a folder of its own under /tmp.
   std::string pattern = "/tmp/hexquill-e2e-XXXXXX";
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   folder_ = pattern;
   fs::copy_file(testdata("pngsuite/basn3p04.png"), folder_ / kFirst);
   fs::copy_file(testdata("pngsuite-bmp/basn0g04.bmp"), folder_ / kSecond);
+
+  learn_the_windows();
+  if (HasFatalFailure()) return;
 
   server_.start(dir_, {"xdotool"});
   if (HasFatalFailure()) return;
@@ -200,18 +252,16 @@ TEST_F(RealWindowRun, InstantClicksAndTapsConvertTwoImagesThroughTheSaveDialog) 
   ASSERT_TRUE(shows("main")) << read_file(log);
 
   // Two paths typed and added; the field is rubbed out in between.
-  const std::string first = (folder_ / kFirst).string();
-  const std::string second = (folder_ / kSecond).string();
   const Rect& field = rects_.at("fileToLoad");
-  click_in("fileToLoad", field.w - 24, 6);
-  keys("type --delay 20 '" + first + "'");
-  click_centre("add");
-  click_in("fileToLoad", field.w - 24, 6);
-  keys("key --delay 20 --repeat " + std::to_string(first.size()) + " BackSpace");
-  keys("type --delay 20 '" + second + "'");
-  click_centre("add");
+  click_in("fileToLoad", field.w - 24, 6, "");
+  type("fileToLoad", "type --delay 20 '" + first() + "'", first());
+  click_centre("add", "filesList");
+  click_in("fileToLoad", field.w - 24, 6, "");
+  type("fileToLoad", "key --delay 20 --repeat " + std::to_string(first().size()) + " BackSpace", "");
+  type("fileToLoad", "type --delay 20 '" + second() + "'", second());
+  click_centre("add", "filesList");
 
-  click_centre("process");
+  click_centre("process", "");
   ASSERT_TRUE(shows("file dialog")) << "the save dialog did not open";
 
   // Up to the root from the program's folder, where the dialog starts, and
@@ -219,40 +269,36 @@ TEST_F(RealWindowRun, InstantClicksAndTapsConvertTwoImagesThroughTheSaveDialog) 
   fs::path shown = fs::canonical(fs::path(HEXQUILL_BINARY).parent_path());
   const auto levels = std::distance(shown.begin(), shown.end()) - 1;
   for (std::ptrdiff_t i = 0; i <= levels; ++i) {
-    open_folder_row(shown, "..");
+    open_folder_row(shown, "..", shown != "/");
     if (HasFatalFailure()) return;
     shown = shown.parent_path();
   }
   ASSERT_EQ(shown, fs::path("/"));
   for (const fs::path& part : fs::relative(folder_, "/")) {
-    open_folder_row(shown, part.string());
+    open_folder_row(shown, part.string(), true);
     if (HasFatalFailure()) return;
     shown /= part;
   }
 
-  click_centre("tx_file");
-  keys("type --delay 20 out");
-  click_centre("bt_ok");
+  click_centre("tx_file", "");
+  type("tx_file", std::string("type --delay 20 ") + kOutput, kOutput);
+  click_centre("bt_ok", "");
   // The dialog created the file, so the overwrite question comes.
   ASSERT_TRUE(shows("message")) << "no overwrite question";
-  click_centre("bt_yes");
+  click_centre("bt_yes", "");
   ASSERT_TRUE(shows("main"));
 
   const std::string expected = golden(folder_.string());
   std::string out;
-  for (const auto deadline = Clock::now() + 30s; Clock::now() < deadline;) {
+  eventually([&] {
     out = read_file(folder_ / "out.zant");
-    if (out == expected) break;
-    std::this_thread::sleep_for(100ms);
-  }
+    return out == expected;
+  });
   EXPECT_EQ(out, expected);
 
-  keys("key --window " + window_ + " Escape");
+  server_.x("xdotool key --window " + window_ + " Escape");
   int status = -1;
-  for (const auto deadline = Clock::now() + 20s; status < 0 && Clock::now() < deadline;) {
-    std::this_thread::sleep_for(50ms);
-    status = program.poll_status();
-  }
+  eventually([&] { return (status = program.poll_status()) >= 0; });
   EXPECT_EQ(status, 0) << read_file(log);
 }
 

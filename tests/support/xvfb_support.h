@@ -211,15 +211,29 @@ class Xvfb {
     return "";
   }
 
-  // The colour (0xBBGGRR, as the runtime's pixels) at (px, py) of the
-  // window; -1 when it cannot be read.
-  int32_t pixel(const std::string& window, int32_t px, int32_t py) {
-    if (!open_display()) return -1;
-    XImage* img = XGetImage(dpy_, std::stoul(window), px, py, 1, 1, AllPlanes, ZPixmap);
-    if (!img) return -1;
-    const unsigned long v = XGetPixel(img, 0, 0);
+  // The colours (0xBBGGRR, as the runtime's pixels) of a rectangle of the
+  // window, row by row; empty when they cannot be read.
+  std::vector<int32_t> pixels(const std::string& window, int32_t x, int32_t y, int32_t w,
+                              int32_t h) {
+    std::vector<int32_t> out;
+    if (!open_display() || w <= 0 || h <= 0) return out;
+    XImage* img = XGetImage(dpy_, std::stoul(window), x, y, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    if (!img) return out;
+    out.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int32_t j = 0; j < h; ++j) {
+      for (int32_t i = 0; i < w; ++i) {
+        const unsigned long v = XGetPixel(img, i, j);
+        out.push_back(static_cast<int32_t>(((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16)));
+      }
+    }
     XDestroyImage(img);
-    return static_cast<int32_t>(((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16));
+    return out;
+  }
+  // One of them; -1 when it cannot be read.
+  int32_t pixel(const std::string& window, int32_t x, int32_t y) {
+    const std::vector<int32_t> p = pixels(window, x, y, 1, 1);
+    return p.empty() ? -1 : p[0];
   }
 
   // Every pixel of the mapped window as 0xRRGGBB, row by row; empty while
