@@ -72,7 +72,9 @@ void decode_file(benchmark::State& state, const std::string& path) {
   state.SetItemsProcessed(state.iterations() * kBig * kBig);
 }
 
-void BM_DecodeBmp(benchmark::State& state) { decode_file(state, bench_files::noise_bmp(kBig, kBig)); }
+void BM_DecodeBmp(benchmark::State& state) {
+  decode_file(state, bench_files::noise_bmp(kBig, kBig));
+}
 BENCHMARK(BM_DecodeBmp)->Unit(benchmark::kMillisecond);
 
 void BM_DecodePngFile(benchmark::State& state) {

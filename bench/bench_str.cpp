@@ -49,7 +49,8 @@ BENCHMARK(BM_TextToInt);
 // A list widget's TEXT of n items split at "|".
 void BM_Split(benchmark::State& state) {
   RtStr text;
-  for (int64_t i = 0; i < state.range(0); ++i) text += RtStr("|/home/user/images/sprite_") + static_cast<int32_t>(i) + ".png";
+  for (int64_t i = 0; i < state.range(0); ++i)
+    text += RtStr("|/home/user/images/sprite_") + static_cast<int32_t>(i) + ".png";
   RtArray<RtStr> out;
   for (auto _ : state) benchmark::DoNotOptimize(rt_str_split(text, out, "|"));
   state.SetItemsProcessed(state.iterations() * state.range(0));

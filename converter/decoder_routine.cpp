@@ -7,9 +7,12 @@
 namespace {
 
 const RtStr kItems[] = {
-    "//! This function will create a sprite from lines of hexadecimal pixel data.  You MUST set RESTORE to the appropriate data statement first!",
-    "//@param  sprite% - The sprite number which will be created.  If this is < 0 then a sprite handle will be automatically found if possible",
-    "//@return >=0 if the function completed successfully.  The value returned is the sprite number used.",
+    "//! This function will create a sprite from lines of hexadecimal pixel data.  You MUST set "
+    "RESTORE to the appropriate data statement first!",
+    "//@param  sprite% - The sprite number which will be created.  If this is < 0 then a sprite "
+    "handle will be automatically found if possible",
+    "//@return >=0 if the function completed successfully.  The value returned is the sprite "
+    "number used.",
     "FUNCTION readSpriteData%:sprite%=-1",
     "LOCAL text$,error$,one$,loop%,index%",
     "LOCAL array%[]",
@@ -61,7 +64,8 @@ const RtStr kItems[] = {
     "        WEND",
     "",
     "        // All finished, so we now call the MEM2SPRITE function",
-    "        IF MEM2SPRITE(array%[],sprite%,width%,height%)=FALSE THEN THROW 'Unable TO convert DATA TO a sprite'",
+    "        IF MEM2SPRITE(array%[],sprite%,width%,height%)=FALSE THEN THROW 'Unable TO convert "
+    "DATA TO a sprite'",
     "    CATCH error$",
     "        // Put in your own code to display errors here.  Uncomment to use Mivu",
     "        // Mivu_msg(error$,FALSE)",

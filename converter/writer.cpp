@@ -109,8 +109,8 @@ void writeSpriteData(int32_t handle, const RtArray<int32_t>& data, int32_t maxDa
     // the scan stops at each, at the end and at the longest run.
     while (i < n && countDup < 65535 && px[i] == v) {
       if ((i & 4095) == 0) statusUpdate(processResult_Str, RtStr() + i + "/" + countDup);
-      const int64_t limit = std::min({int64_t{n}, (int64_t{i} | 4095) + 1,
-                                      int64_t{i} + (65535 - countDup)});
+      const int64_t limit =
+          std::min({int64_t{n}, (int64_t{i} | 4095) + 1, int64_t{i} + (65535 - countDup)});
       int32_t j = i + 1;
       while (j < limit && px[j] == v) ++j;
       countDup += j - i;

@@ -3,7 +3,7 @@
 
 HEXQUILL_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev
   libjpeg-dev zlib1g-dev libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb
-  xdotool x11-utils xauth libx11-dev locales)
+  xdotool x11-utils xauth libx11-dev clang-format locales)
 
 hexquill_install_packages() {
   local missing=() p

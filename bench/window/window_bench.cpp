@@ -83,7 +83,9 @@ class Measuring final : public RtBackend {
       // "Add" would.
       RtStr list;
       for (int i = 0; i < options_.files; ++i) {
-        list = list + RtStr(i < 10 ? "|/tmp/hq-idle.bench0/p/basn0g0" : "|/tmp/hq-idle.bench0/p/basn0g") + i + ".png";
+        list = list +
+               RtStr(i < 10 ? "|/tmp/hq-idle.bench0/p/basn0g0" : "|/tmp/hq-idle.bench0/p/basn0g") +
+               i + ".png";
       }
       if (options_.files > 0) Mivu_set("filesList", "TEXT", list);
     }
@@ -178,10 +180,10 @@ class Measuring final : public RtBackend {
   RtImage copy_;
   std::vector<double> times_;
   std::vector<double> late_;
-  std::vector<double> wakes_;  // when each wait returned: the frames' starts
+  std::vector<double> wakes_;       // when each wait returned: the frames' starts
   std::vector<double> present_ms_;  // wall time of each presentation
   std::vector<double> work_ms_;     // from the end of a wait to the next presentation
-  double last_wake_ = -1;  // how long after its deadline each wait returned
+  double last_wake_ = -1;           // how long after its deadline each wait returned
   double start_ms_ = -1;
   double measure_start_ms_ = -1;
   double cpu_start_ = -1;
@@ -202,8 +204,7 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--changing") == 0) {
       options.changing = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--seconds N] [--files N] [--slow] [--changing]\n",
-                   argv[0]);
+      std::fprintf(stderr, "usage: %s [--seconds N] [--files N] [--slow] [--changing]\n", argv[0]);
       return 2;
     }
   }

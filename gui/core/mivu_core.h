@@ -117,7 +117,7 @@ struct MIVU_DLG {
   RtStr kickid_Str;  // the widget that posted it
   MIVU_WDG main;
   RtArray<MIVU_AUTO> autom;
-  MivuWdgArray widgets;    // strictly ascending by id_Str (unsigned bytes)
+  MivuWdgArray widgets;       // strictly ascending by id_Str (unsigned bytes)
   RtArray<MIVU_ORDER> order;  // creation order: layout, input and drawing
 };
 

@@ -20,7 +20,8 @@ void mivu_draw_label(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   rt_set_alpha_mode(0);
 }
 
-void mivu_handle_label(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t, int32_t, int32_t b1, int32_t) {
+void mivu_handle_label(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t /*mx*/, int32_t /*my*/,
+                       int32_t b1, int32_t /*b2*/) {
   wdg.clicked = b1 == 1 ? 1 : 0;
   wdg.height = mivu_layout_text(mivu_vals, wdg, 0, 0, wdg.width, 0, 0);
 }

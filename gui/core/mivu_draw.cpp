@@ -98,17 +98,13 @@ void mivu_handle_user(const RtStr& id_Str, int32_t mx, int32_t my, int32_t b1, i
   g_handle_user(id_Str, mx, my, b1, b2);
 }
 
-void mivu_draw_user_default(const RtStr& id_Str, int32_t width, int32_t height, int32_t ytop) {
-  (void)ytop;
+void mivu_draw_user_default(const RtStr& id_Str, int32_t width, int32_t height, int32_t /*ytop*/) {
   mivu_draw_box(0, 0xFFFFFF, 0, 0, width, height);
   rt_print(RtStr("user: id=") + id_Str, 0, 0);
 }
 
-void mivu_handle_user_default(const RtStr& id_Str, int32_t mx, int32_t my, int32_t b1, int32_t b2) {
-  (void)mx;
-  (void)my;
-  (void)b1;
-  (void)b2;
+void mivu_handle_user_default(const RtStr& id_Str, int32_t /*mx*/, int32_t /*my*/, int32_t /*b1*/,
+                              int32_t /*b2*/) {
   rt_set_viewport(0, 0, 0, 0);
   rt_draw_rect(0, 0, 1024, 1024, 0x4080FF);
   rt_print("Must overwrite: mivu_handle_user", 0, 0);

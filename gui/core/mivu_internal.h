@@ -173,8 +173,8 @@ bool mivu_scrollbar_dragged(const MIVU_DLG& mivu_vals, const MIVU_WDG& wdg);
 // Input of the vertical bar along the owner's right edge (pointer relative to
 // the owner, column height pixels tall); reads the raw left button. 1 when
 // the owner has a bar (smax > 0).
-int32_t mivu_handle_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                              int32_t b2, int32_t height);
+int32_t mivu_handle_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my,
+                              int32_t b1, int32_t b2, int32_t height);
 // Draws the bar at the right edge of a width-wide area from ytop; page_height
 // is the visible part of the content in the owner's unit.
 void mivu_draw_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t width, int32_t height,

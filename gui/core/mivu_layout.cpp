@@ -142,9 +142,9 @@ bool show_frame(MIVU_DLG& d, MIVU_WDG& frm, int32_t& order_index, int32_t& xpos,
   while (iord < d.order.size()) {
     const int32_t icur = iord;
     const int32_t inner = rt_clamp_int(int64_t{frm.width} - 2 * border);
-    const int32_t simple = mivu_show_widget(d, iord, xpos, ypos, dy_line_frame, inner, is_current,
-                                            spacing, xclip, yclip, ybclip, mx, my, b1, b2, xstart,
-                                            show_tips);
+    const int32_t simple =
+        mivu_show_widget(d, iord, xpos, ypos, dy_line_frame, inner, is_current, spacing, xclip,
+                         yclip, ybclip, mx, my, b1, b2, xstart, show_tips);
     if (simple < 0) return false;
     fr_width = std::max(fr_width, d.widgets[d.order[icur].index].width);
     if (simple == 0) {

@@ -163,8 +163,7 @@ RtStr Mivu_get_Str(const RtStr& id_Str, const RtStr& name_Str) {
   }
   const int32_t i = mivu_index_widget(d, id_Str, 0);
   if (i < 0) {
-    if (rt_debug_attached())
-      rt_debug_print(RtStr("Mivu_get$: Widget not found ") + id_Str + "\n");
+    if (rt_debug_attached()) rt_debug_print(RtStr("Mivu_get$: Widget not found ") + id_Str + "\n");
     return "";
   }
   return mivu_get_wdg_Str(d.widgets[i], name_Str);
@@ -179,8 +178,7 @@ double Mivu_get(const RtStr& id_Str, const RtStr& name_Str) {
   MIVU_DLG& d = mivu_current_dialog();
   const int32_t i = mivu_index_widget(d, id_Str, 0);
   if (i < 0) {
-    if (rt_debug_attached())
-      rt_debug_print(RtStr("Mivu_get: Widget not found ") + id_Str + "\n");
+    if (rt_debug_attached()) rt_debug_print(RtStr("Mivu_get: Widget not found ") + id_Str + "\n");
     return 0;
   }
   return rt_str_to_float(mivu_get_wdg_Str(d.widgets[i], name_Str));

@@ -35,8 +35,7 @@ void reset_records() {
 
 }  // namespace
 
-MivuStackWatch::MivuStackWatch()
-    : index_(mivu_stack.size() - 1), outer_low_(g_lowest_changed) {
+MivuStackWatch::MivuStackWatch() : index_(mivu_stack.size() - 1), outer_low_(g_lowest_changed) {
   g_lowest_changed = INT32_MAX;
 }
 

@@ -22,10 +22,8 @@ int32_t mivu_scrollbar_width() {
   return std::max(tx, 20);
 }
 
-int32_t mivu_handle_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                              int32_t b2, int32_t height) {
-  (void)b1;
-  (void)b2;
+int32_t mivu_handle_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my,
+                              int32_t /*b1*/, int32_t /*b2*/, int32_t height) {
   const int32_t bw = mivu_scrollbar_width();
   const int32_t x = rt_clamp_int(int64_t{wdg.width} - bw);
   if (wdg.smax <= 0) {

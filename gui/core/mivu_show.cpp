@@ -257,8 +257,8 @@ bool show_entries(DialogFrame& f) {
   const int32_t ybclip = rt_clamp_int(int64_t{f.yclip} + f.h);
   // The count is read afresh: an input routine may create records.
   for (int32_t od = 0; od < d.order.size(); ++od) {
-    if (mivu_show_widget(d, od, f.xpos, f.ypos, f.dy_line, f.w, f.current ? 1 : 0, kSpacing,
-                         xclip, f.yclip, ybclip, f.mx, f.my, f.b1, kB2, f.x, show_tips) < 0)
+    if (mivu_show_widget(d, od, f.xpos, f.ypos, f.dy_line, f.w, f.current ? 1 : 0, kSpacing, xclip,
+                         f.yclip, ybclip, f.mx, f.my, f.b1, kB2, f.x, show_tips) < 0)
       return false;
   }
   return true;

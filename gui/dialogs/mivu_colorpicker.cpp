@@ -1,9 +1,10 @@
 // The colour picker: a modal dialog with sliders for red, green, blue and
 // brightness, a read-only number beside each and a preview of the colour.
+#include "mivu_colorpicker.h"
+
 #include <cstdint>
 
 #include "mivu_button.h"
-#include "mivu_colorpicker.h"
 #include "mivu_dialogs_internal.h"
 #include "mivu_internal.h"
 #include "mivu_slider.h"
@@ -47,8 +48,7 @@ void recompute(Picker& p) {
     p.b *= p.h;
   } else {
     p.h -= 1;
-    for (double* v : {&p.r, &p.g, &p.b})
-      *v = rt_min_float(1, rt_max_float(0, *v + (1 - *v) * p.h));
+    for (double* v : {&p.r, &p.g, &p.b}) *v = rt_min_float(1, rt_max_float(0, *v + (1 - *v) * p.h));
   }
 
   // 255 for the colour, 255.01 for the numbers shown.
@@ -133,8 +133,7 @@ void mivu_colour_request(const RtStr& id_Str, MivuColourPickerFn picker) {
 namespace {
 
 [[maybe_unused]] const bool kRequestRegistered =
-    mivu_register_popup(MivuPopup::kColourPicker, [](const RtStr& id_Str) {
-      mivu_colour_request(id_Str, Mivu_colorpicker);
-    });
+    mivu_register_popup(MivuPopup::kColourPicker,
+                        [](const RtStr& id_Str) { mivu_colour_request(id_Str, Mivu_colorpicker); });
 
 }  // namespace

@@ -3,11 +3,12 @@
 // changing the process's current directory, rebuilding its widgets in place
 // after every change, and changes back to the starting directory before it
 // returns.
+#include "mivu_filedialog.h"
+
 #include <cstdint>
 
 #include "mivu_button.h"
 #include "mivu_dialogs_internal.h"
-#include "mivu_filedialog.h"
 #include "mivu_internal.h"
 #include "mivu_list.h"
 #include "mivu_textfield.h"

@@ -4,13 +4,14 @@
 // dialog's INKEY, and the text field, which holds the focus throughout, takes
 // it on its next input pass as if it had been typed. Caret, selection,
 // Backspace (code 8) and line breaks are therefore the field's business.
+#include "mivu_input.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
 
 #include "mivu_button.h"
 #include "mivu_dialogs_internal.h"
-#include "mivu_input.h"
 #include "mivu_internal.h"
 #include "mivu_tab.h"
 #include "mivu_textfield.h"
@@ -222,9 +223,7 @@ void mivu_input_request(const RtStr& id_Str, MivuTextInputFn input) {
 
 namespace {
 
-[[maybe_unused]] const bool kRequestRegistered =
-    mivu_register_popup(MivuPopup::kTextInput, [](const RtStr& id_Str) {
-      mivu_input_request(id_Str, Mivu_input_Str);
-    });
+[[maybe_unused]] const bool kRequestRegistered = mivu_register_popup(
+    MivuPopup::kTextInput, [](const RtStr& id_Str) { mivu_input_request(id_Str, Mivu_input_Str); });
 
 }  // namespace

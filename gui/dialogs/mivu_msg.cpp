@@ -1,11 +1,12 @@
 // The message box: a modal dialog of its own with a centred message and
 // either "OK" or "Yes" and "No", run until one of its buttons is released.
+#include "mivu_msg.h"
+
 #include <algorithm>
 #include <cstdint>
 
 #include "mivu_button.h"
 #include "mivu_internal.h"
-#include "mivu_msg.h"
 #include "mivu_widget.h"
 
 double Mivu_msg(const RtStr& text_Str, int32_t yes_no, const RtStr& caption_Str) {

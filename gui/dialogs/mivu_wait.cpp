@@ -1,8 +1,9 @@
 // The busy screen: a darkened snapshot of the screen with five pulsing bars,
 // at most one frame per 16.7 ms however often it is called.
+#include "mivu_wait.h"
+
 #include "mivu_dialogs_internal.h"
 #include "mivu_internal.h"
-#include "mivu_wait.h"
 
 namespace {
 

@@ -12,4 +12,3 @@
 // iSpriteId (negative: the lowest free slot), and kept until an off call.
 // bWait 0: frees the snapshot and makes the next busy frame due at once.
 void Mivu_wait(int32_t bWait, int32_t iSpriteId);
-

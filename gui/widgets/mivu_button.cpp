@@ -1,9 +1,10 @@
 // Buttons and sprite-button rows, and the caption codes "SPR_B" (a sprite
 // slot) and "SPR_C" (a colour swatch) that buttons and combo items show.
+#include "mivu_button.h"
+
 #include <algorithm>
 #include <cstdint>
 
-#include "mivu_button.h"
 #include "mivu_internal.h"
 #include "mivu_widget.h"
 #include "mivu_widgets_internal.h"
@@ -126,12 +127,11 @@ void mivu_draw_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   }
   rt_set_alpha_mode(0);
 
-  mivu_draw_border(0, ytop, wdg.width, wdg.height,
-                   wdg.select != 0 ? mivu_vals.col_hover_norm : c2);
+  mivu_draw_border(0, ytop, wdg.width, wdg.height, wdg.select != 0 ? mivu_vals.col_hover_norm : c2);
 }
 
-void mivu_handle_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t, int32_t, int32_t b1,
-                        int32_t) {
+void mivu_handle_button(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t /*mx*/, int32_t /*my*/,
+                        int32_t b1, int32_t /*b2*/) {
   const bool colour = mivu_caption_kind(wdg.text_Str) == MivuCaption::kColour;
   // A read-only colour button still reports its click, without the picker.
   if (wdg.readonly != 0 && !colour) return;

@@ -1,7 +1,8 @@
 // The checkbox: a caption with a tick box toggled by a click.
+#include "mivu_checkbox.h"
+
 #include <cstdint>
 
-#include "mivu_checkbox.h"
 #include "mivu_internal.h"
 #include "mivu_widget.h"
 #include "mivu_widgets_internal.h"
@@ -27,7 +28,8 @@ void mivu_draw_checkbox(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
 
   // Only the first row is drawn on; the outline marks it while hovered.
   if (wdg.hover != 0 && wdg.readonly == 0)
-    mivu_draw_border(1, rt_clamp_int(top + 1), rt_clamp_int(int64_t{wdg.width} - 1), ty - 1, mivu_vals.col_hover_bright);
+    mivu_draw_border(1, rt_clamp_int(top + 1), rt_clamp_int(int64_t{wdg.width} - 1), ty - 1,
+                     mivu_vals.col_hover_bright);
   Mivu_print(wdg.text_Str, rt_int(tx * 1.7 + 1), rt_clamp_int(top + 1), ticked);
 
   const int32_t c1 = ticked != 0 ? mivu_vals.col_hover_bright : mivu_vals.col_bright;
@@ -36,12 +38,8 @@ void mivu_draw_checkbox(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   mivu_draw_border(2, rt_clamp_int(top + 2), ty - 2, ty - 2, c2);
 }
 
-void mivu_handle_checkbox(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                          int32_t b2) {
-  (void)mivu_vals;
-  (void)mx;
-  (void)my;
-  (void)b2;
+void mivu_handle_checkbox(MIVU_DLG& /*mivu_vals*/, MIVU_WDG& wdg, int32_t /*mx*/, int32_t /*my*/,
+                          int32_t b1, int32_t /*b2*/) {
   if (wdg.readonly != 0) return;
   wdg.clicked = 0;
   // The dispatcher passes a release only while the pointer is over the box.

@@ -1,11 +1,12 @@
 // The combo box: the chosen item of a list in a one-row box with a drop-down
 // button beside it. A release over the box asks the show engine for the
 // drop-down (a popup request), a modal dialog of one button per item.
+#include "mivu_combo.h"
+
 #include <algorithm>
 #include <cstdint>
 
 #include "mivu_button.h"
-#include "mivu_combo.h"
 #include "mivu_internal.h"
 #include "mivu_list.h"
 #include "mivu_widgets_internal.h"
@@ -52,8 +53,8 @@ void mivu_draw_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   const int32_t bw = rt_clamp_int(int64_t{2} * fx);
   mivu_draw_box(c1, c2, 1, ytop + 1, wdg.width - 2, wdg.height - 2);
   // The drop-down button always wears the highlight pair.
-  mivu_draw_box(mivu_vals.col_hover_bright, mivu_vals.col_hover_norm, rt_clamp_int(int64_t{wdg.width} - bw),
-                ytop + 1, bw, wdg.height - 2);
+  mivu_draw_box(mivu_vals.col_hover_bright, mivu_vals.col_hover_norm,
+                rt_clamp_int(int64_t{wdg.width} - bw), ytop + 1, bw, wdg.height - 2);
 
   // The arrow, pointing down.
   const double w = wdg.width;
@@ -86,7 +87,8 @@ void mivu_draw_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
 
 // Only posts the request: the show engine runs the drop-down after the frame
 // is drawn. READONLY does not stop it.
-void mivu_handle_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t, int32_t, int32_t b1, int32_t) {
+void mivu_handle_combo(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t /*mx*/, int32_t /*my*/,
+                       int32_t b1, int32_t /*b2*/) {
   if (b1 == 1) mivu_post_popup(mivu_vals, MivuPopup::kDropDown, wdg.id_Str);
 }
 
@@ -161,9 +163,9 @@ void mivu_dropdown_request(const RtStr& id_Str, MivuDropDownFn dropdown) {
   const int32_t wx = rt_int(Mivu_get(id_Str, "XPOS"));
   const int32_t wy = rt_int(Mivu_get(id_Str, "YPOS"));
   const int32_t ww = rt_int(Mivu_get(id_Str, "WIDTH"));
-  const int32_t i = dropdown(std::min(sw - 16, wx), wy, ww,
-                             std::max(16, rt_clamp_int(int64_t{sh} - wy)),
-                             Mivu_get_Str(id_Str, "TEXT"));
+  const int32_t i =
+      dropdown(std::min(sw - 16, wx), wy, ww, std::max(16, rt_clamp_int(int64_t{sh} - wy)),
+               Mivu_get_Str(id_Str, "TEXT"));
   if (i >= 0) {
     Mivu_set(id_Str, "SELECT", rt_str_from_int(i));
     Mivu_set(id_Str, "CLICKED", "1");
@@ -172,9 +174,8 @@ void mivu_dropdown_request(const RtStr& id_Str, MivuDropDownFn dropdown) {
 
 namespace {
 
-[[maybe_unused]] const bool kRequestRegistered =
-    mivu_register_popup(MivuPopup::kDropDown, [](const RtStr& id_Str) {
-      mivu_dropdown_request(id_Str, mivu_popup_combo);
-    });
+[[maybe_unused]] const bool kRequestRegistered = mivu_register_popup(
+    MivuPopup::kDropDown,
+    [](const RtStr& id_Str) { mivu_dropdown_request(id_Str, mivu_popup_combo); });
 
 }  // namespace

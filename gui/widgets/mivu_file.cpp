@@ -1,9 +1,10 @@
 // The file field: a face with a small disk icon and the file's name; a click
 // runs the system file requester, which blocks inside the input pass.
+#include "mivu_file.h"
+
 #include <cstdint>
 #include <string_view>
 
-#include "mivu_file.h"
 #include "mivu_internal.h"
 #include "mivu_widget.h"
 #include "mivu_widgets_internal.h"
@@ -16,8 +17,8 @@ struct Scratch {
 
 }  // namespace
 
-void Mivu_file(const RtStr& id_Str, const RtStr& caption_Str, const RtStr& filter_Str, int32_t width,
-               int32_t height) {
+void Mivu_file(const RtStr& id_Str, const RtStr& caption_Str, const RtStr& filter_Str,
+               int32_t width, int32_t height) {
   int32_t tx = 0;
   int32_t ty = 0;
   rt_font_char_size(tx, ty);
@@ -47,10 +48,13 @@ void mivu_draw_file(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   const int32_t di = rt_int(d);
   mivu_draw_box(0xFF5050, 0xFF0000, 1, rt_int(top + 1), di, di);
   constexpr int32_t grey = 0xC0C0C0;
-  rt_draw_rect(rt_int(0.45 * d), rt_int(top + 0.6 * d), rt_int(0.35 * d), rt_int(0.4 * d - 2), grey);
+  rt_draw_rect(rt_int(0.45 * d), rt_int(top + 0.6 * d), rt_int(0.35 * d), rt_int(0.4 * d - 2),
+               grey);
   rt_draw_rect(rt_int(0.25 * d), rt_int(top + 0.6 * d), rt_int(0.3 * d), rt_int(0.4 * d - 2), grey);
-  rt_draw_rect(rt_int(0.25 * d), rt_int(top + 0.6 * d), rt_int(0.5 * d), rt_int(0.05 * d - 2), grey);
-  rt_draw_rect(rt_int(0.25 * d), rt_int(top + 0.95 * d), rt_int(0.5 * d), rt_int(0.05 * d - 2), grey);
+  rt_draw_rect(rt_int(0.25 * d), rt_int(top + 0.6 * d), rt_int(0.5 * d), rt_int(0.05 * d - 2),
+               grey);
+  rt_draw_rect(rt_int(0.25 * d), rt_int(top + 0.95 * d), rt_int(0.5 * d), rt_int(0.05 * d - 2),
+               grey);
 
   // Only "/" separates folders; the viewport clips a long name.
   const std::string_view text = wdg.text_Str.view();
@@ -65,12 +69,8 @@ void mivu_draw_file(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   mivu_draw_border(0, ytop, wdg.width, wdg.height, c2);
 }
 
-void mivu_handle_file(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                      int32_t b2) {
-  (void)mivu_vals;
-  (void)mx;
-  (void)my;
-  (void)b2;
+void mivu_handle_file(MIVU_DLG& /*mivu_vals*/, MIVU_WDG& wdg, int32_t /*mx*/, int32_t /*my*/,
+                      int32_t b1, int32_t /*b2*/) {
   if (wdg.readonly != 0) return;
   if (wdg.filter_Str.empty()) wdg.filter_Str = "*.*";
   // Only the current dialog is handled, so this is the field's own record.

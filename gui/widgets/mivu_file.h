@@ -11,5 +11,5 @@
 // ("|"-separated description and pattern pairs; "" reads as "*.*"); the
 // chosen path becomes TEXT, a cancel empties it, and CLICKED is 1 for that
 // pass. width 0 is 12 cells; a height not above the minimum is the label's.
-void Mivu_file(const RtStr& id_Str, const RtStr& caption_Str, const RtStr& filter_Str, int32_t width,
-               int32_t height);
+void Mivu_file(const RtStr& id_Str, const RtStr& caption_Str, const RtStr& filter_Str,
+               int32_t width, int32_t height);

@@ -3,11 +3,12 @@
 // "|"; COUNT is refreshed from TEXT whenever the list is drawn. And the item
 // helpers that read, insert and delete the items of a list, a combo box or a
 // radio group.
+#include "mivu_list.h"
+
 #include <algorithm>
 #include <cstdint>
 
 #include "mivu_internal.h"
-#include "mivu_list.h"
 #include "mivu_widget.h"
 #include "mivu_widgets_internal.h"
 

@@ -1,9 +1,10 @@
 // The radio group: a column of options of which one is selected.
+#include "mivu_radio.h"
+
 #include <algorithm>
 #include <cstdint>
 
 #include "mivu_internal.h"
-#include "mivu_radio.h"
 #include "mivu_widget.h"
 #include "mivu_widgets_internal.h"
 
@@ -48,7 +49,8 @@ void mivu_draw_radio(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   for (int32_t i = 0; i < n; ++i) {
     const int32_t y = rt_clamp_int(int64_t{ytop} + int64_t{i} * ty);
     if (wdg.hover == i && wdg.readonly == 0)
-      mivu_draw_border(0, y, rt_clamp_int(int64_t{wdg.width} - 1), ty - 1, mivu_vals.col_hover_norm);
+      mivu_draw_border(0, y, rt_clamp_int(int64_t{wdg.width} - 1), ty - 1,
+                       mivu_vals.col_hover_norm);
     const bool selected = wdg.select == i;
     Mivu_print(g_scratch.options[i], text_x, y, selected ? 1 : 0);
     const int32_t c1 = selected ? mivu_vals.col_hover_bright : mivu_vals.col_bright;
@@ -58,10 +60,8 @@ void mivu_draw_radio(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   }
 }
 
-void mivu_handle_radio(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                       int32_t b2) {
-  (void)mivu_vals;
-  (void)b2;
+void mivu_handle_radio(MIVU_DLG& /*mivu_vals*/, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
+                       int32_t /*b2*/) {
   if (wdg.readonly != 0) return;
   int32_t tx = 0;
   int32_t ty = 0;

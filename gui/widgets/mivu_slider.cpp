@@ -1,10 +1,11 @@
 // The slider: a groove with a pentagon knob dragged with the left button.
 // The value lives in TEXT, so it is read and written like any property.
+#include "mivu_slider.h"
+
 #include <cmath>
 #include <cstdint>
 
 #include "mivu_internal.h"
-#include "mivu_slider.h"
 #include "mivu_widget.h"
 #include "mivu_widgets_internal.h"
 
@@ -52,14 +53,14 @@ void mivu_draw_slider(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
   rt_poly_vertex(x + 5, shoulder, 0, 0, c2);
   rt_poly_end();
 
-  mivu_draw_border(0, ytop, wdg.width, wdg.height, hover ? mivu_vals.col_hover_norm : mivu_vals.col_norm);
+  mivu_draw_border(0, ytop, wdg.width, wdg.height,
+                   hover ? mivu_vals.col_hover_norm : mivu_vals.col_norm);
 }
 
 // ---- input -----------------------------------------------------------------------
 
 void mivu_handle_slider(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                        int32_t b2) {
-  (void)b2;
+                        int32_t /*b2*/) {
   if (wdg.readonly != 0) return;
 
   // Strict on all four sides: the leftmost column and the top row do not

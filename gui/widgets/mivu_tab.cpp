@@ -1,11 +1,12 @@
 // The tab bar: a row of captioned tabs across the dialog. TEXT holds one entry
 // per tab joined by "|", each the caption followed by the ids of the widgets
 // the tab owns, joined by ","; Mivu_selecttab does the showing and hiding.
+#include "mivu_tab.h"
+
 #include <algorithm>
 #include <cstdint>
 
 #include "mivu_internal.h"
-#include "mivu_tab.h"
 #include "mivu_widget.h"
 #include "mivu_widgets_internal.h"
 
@@ -94,10 +95,8 @@ void mivu_draw_tab(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {
 
 // ---- input -------------------------------------------------------------------
 
-void mivu_handle_tab(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
-                     int32_t b2) {
-  (void)mivu_vals;
-  (void)b2;
+void mivu_handle_tab(MIVU_DLG& /*mivu_vals*/, MIVU_WDG& wdg, int32_t mx, int32_t my, int32_t b1,
+                     int32_t /*b2*/) {
   int32_t fx = 0;
   int32_t fy = 0;
   rt_font_char_size(fx, fy);

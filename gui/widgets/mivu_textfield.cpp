@@ -3,12 +3,13 @@
 // with a key repeat of its own. All text geometry comes from the text layout
 // engine: drawing, the text's height, the character under the pointer and
 // the caret's moves up and down.
+#include "mivu_textfield.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "mivu_internal.h"
-#include "mivu_textfield.h"
 #include "mivu_widget.h"
 #include "mivu_widgets_internal.h"
 

@@ -1,10 +1,11 @@
 // Widget creation: labels, user kinds, spacers and the two ends of a framed
 // group, with their generated ids and automatic sizes.
+#include "mivu_widget.h"
+
 #include <algorithm>
 #include <cstdint>
 
 #include "mivu_internal.h"
-#include "mivu_widget.h"
 #include "mivu_widgets_internal.h"
 
 namespace {

@@ -51,8 +51,7 @@ int32_t rt_file_failed(int32_t channel,
 RtStr rt_file_read_line(int32_t channel,
                         std::source_location where = std::source_location::current());
 // 1 once a channel open for reading has nothing more to read.
-int32_t rt_file_eof(int32_t channel,
-                    std::source_location where = std::source_location::current());
+int32_t rt_file_eof(int32_t channel, std::source_location where = std::source_location::current());
 // Writes out the buffered lines and closes the channel. Answers 1 when every
 // line written to it is in the file; 0 for a checked channel that lost
 // lines (a failed write, or a failed close); an unchecked channel ends the

@@ -19,10 +19,12 @@ struct RtImage {
 
   bool empty() const { return w <= 0 || h <= 0; }
   uint32_t at(int32_t x, int32_t y) const {
-    return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+    return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+              static_cast<std::size_t>(x)];
   }
   uint32_t& at(int32_t x, int32_t y) {
-    return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+    return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+              static_cast<std::size_t>(x)];
   }
 };
 

@@ -10,11 +10,11 @@
 // Error codes recorded by rt_set_error and reported at the end.
 enum : int32_t {
   RT_ERR_NONE = 0,
-  RT_ERR_FILE = 3,         // no such file or failed file write
-  RT_ERR_CHANNEL = 7,      // out of memory or bad file channel
-  RT_ERR_ARRAY_OP = 8,     // invalid array operation
-  RT_ERR_INDEX = 9,        // index out of bounds
-  RT_ERR_OUT_OF_DATA = 20, // read past the end of a DATA block
+  RT_ERR_FILE = 3,          // no such file or failed file write
+  RT_ERR_CHANNEL = 7,       // out of memory or bad file channel
+  RT_ERR_ARRAY_OP = 8,      // invalid array operation
+  RT_ERR_INDEX = 9,         // index out of bounds
+  RT_ERR_OUT_OF_DATA = 20,  // read past the end of a DATA block
   RT_ERR_ASSERT = 21,
 };
 

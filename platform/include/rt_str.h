@@ -27,7 +27,10 @@ class RtStr {
     return (i >= 0 && i < len()) ? static_cast<unsigned char>(s_[static_cast<std::size_t>(i)]) : 0;
   }
 
-  RtStr& operator+=(const RtStr& o) { s_ += o.s_; return *this; }
+  RtStr& operator+=(const RtStr& o) {
+    s_ += o.s_;
+    return *this;
+  }
   RtStr& operator+=(int32_t n);
   RtStr& operator+=(double n);
 

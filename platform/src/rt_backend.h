@@ -51,11 +51,11 @@ struct RtKeyPress {
 
 // What a dispatch of window messages reports beyond the state.
 struct RtEvents {
-  bool quit = false;            // the window was closed
-  bool escape_pressed = false;  // Escape went down since the last dispatch
-  bool alt_f4_pressed = false;  // F4 went down while either Alt was held
-  std::string typed;            // Latin-1 bytes typed since the last dispatch
-  RtPresses pressed;            // since the last dispatch
+  bool quit = false;                     // the window was closed
+  bool escape_pressed = false;           // Escape went down since the last dispatch
+  bool alt_f4_pressed = false;           // F4 went down while either Alt was held
+  std::string typed;                     // Latin-1 bytes typed since the last dispatch
+  RtPresses pressed;                     // since the last dispatch
   std::vector<RtKeyPress> keys_pressed;  // since the last dispatch, in order
 };
 

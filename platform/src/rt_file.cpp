@@ -126,7 +126,8 @@ bool read_more(Channel& c, std::source_location where) {
 
 Channel& reading_channel(int32_t channel, std::source_location where) {
   Channel& c = checked_channel(channel, where);
-  if (c.fd < 0 || c.mode != RT_FILE_READ) rt_fail(RT_ERR_FILE, "file channel not open for reading", where);
+  if (c.fd < 0 || c.mode != RT_FILE_READ)
+    rt_fail(RT_ERR_FILE, "file channel not open for reading", where);
   return c;
 }
 
@@ -138,7 +139,9 @@ Channel& writing_channel(int32_t channel, std::source_location where) {
 
 // ---- directory listing helpers -----------------------------------------------
 
-unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char fold(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
 
 // Without case (ASCII folding), ties by the raw bytes.
 bool name_less(const RtStr& a, const RtStr& b) {
@@ -163,9 +166,8 @@ bool pattern_match(std::string_view pat, std::string_view name) {
     if (p < pat.size() && pat[p] == '*') {
       star = p++;
       resume = n;
-    } else if (p < pat.size() &&
-               (pat[p] == '?' || fold(static_cast<unsigned char>(pat[p])) ==
-                                     fold(static_cast<unsigned char>(name[n])))) {
+    } else if (p < pat.size() && (pat[p] == '?' || fold(static_cast<unsigned char>(pat[p])) ==
+                                                       fold(static_cast<unsigned char>(name[n])))) {
       ++p;
       ++n;
     } else if (star != std::string_view::npos) {
@@ -205,7 +207,8 @@ int32_t rt_file_open(int32_t channel, const RtStr& path, int32_t mode, std::sour
       struct stat lst {};
       struct stat st {};
       if (::lstat(p, &lst) == 0 &&
-          (S_ISREG(lst.st_mode) || (S_ISLNK(lst.st_mode) && (::stat(p, &st) != 0 || S_ISREG(st.st_mode))))) {
+          (S_ISREG(lst.st_mode) ||
+           (S_ISLNK(lst.st_mode) && (::stat(p, &st) != 0 || S_ISREG(st.st_mode))))) {
         ::unlink(p);
       }
       flags |= O_WRONLY | O_CREAT | O_TRUNC;

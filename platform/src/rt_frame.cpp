@@ -19,7 +19,7 @@ double g_deadline = 0.0;  // backend time of the previous frame's deadline
 // Pointer, buttons and keys as the frame cycle last saw them: at its latest
 // dispatch of window messages, or the full sample of an input wait.
 RtInputState g_window_input;
-RtEvents g_events;         // reused by every dispatch: no allocation per frame
+RtEvents g_events;  // reused by every dispatch: no allocation per frame
 // Collected over every dispatch since the previous presentation, so a tap
 // of Escape during an input wait still ends the program at the next one.
 bool g_escape_pending = false;

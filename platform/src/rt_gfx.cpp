@@ -562,10 +562,10 @@ bool draw_rung_strip(const std::vector<Vertex>& v) {
   // The pixels across the box, and the rows (columns) along it.
   const int64_t a0 = std::max(rows ? g_vp.x0 : g_vp.y0, first_centre(std::min(end_a, end_b)));
   const int64_t a1 = std::min(rows ? g_vp.x1 : g_vp.y1, first_centre(std::max(end_a, end_b)));
-  const int64_t l0 = std::max(rows ? g_vp.y0 : g_vp.x0,
-                              first_centre(std::min(along(v[0]), along(v[n - 2]))));
-  const int64_t l1 = std::min(rows ? g_vp.y1 : g_vp.x1,
-                              first_centre(std::max(along(v[0]), along(v[n - 2]))));
+  const int64_t l0 =
+      std::max(rows ? g_vp.y0 : g_vp.x0, first_centre(std::min(along(v[0]), along(v[n - 2]))));
+  const int64_t l1 =
+      std::min(rows ? g_vp.y1 : g_vp.x1, first_centre(std::max(along(v[0]), along(v[n - 2]))));
   if (a0 >= a1 || l0 >= l1) return true;
 
   // Each row (column) takes the shade of the pair of rungs whose span holds
@@ -589,8 +589,7 @@ bool draw_rung_strip(const std::vector<Vertex>& v) {
       continue;
     }
     flat_span = flat ? i : n;
-    const double t =
-        static_cast<double>(c - along(p)) / static_cast<double>(along(q) - along(p));
+    const double t = static_cast<double>(c - along(p)) / static_cast<double>(along(q) - along(p));
     uint32_t colour = kOpaqueBlack;
     for (int k = 0; k < 3; ++k) {
       const double x = p.c[k] + (q.c[k] - p.c[k]) * t + kRound;
@@ -693,9 +692,7 @@ void rt_poly_begin(int32_t sprite, int32_t mode) {
   g_batch_open = true;
 }
 
-void rt_poly_vertex(double x, double y, double tx, double ty, int32_t colour) {
-  (void)tx;
-  (void)ty;
+void rt_poly_vertex(double x, double y, double /*tx*/, double /*ty*/, int32_t colour) {
   if (!g_batch_open) return;
   Vertex v;
   v.x = to_fixed(static_cast<double>(g_vp.ox) + x);

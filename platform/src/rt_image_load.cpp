@@ -440,12 +440,12 @@ bool bmp_plain(Source& src, const BmpHeader& hd, uint32_t key, RtImage& img) {
         });
       } else {
         append_pixels(img.px, w, [&](std::size_t i) {
-          const uint32_t v = bpp == 16 ? uint32_t{s[i * 2]} | uint32_t{s[i * 2 + 1]} << 8
-                                       : uint32_t{s[i * 4]} | uint32_t{s[i * 4 + 1]} << 8 |
-                                             uint32_t{s[i * 4 + 2]} << 16 |
-                                             uint32_t{s[i * 4 + 3]} << 24;
-          return keyed(
-              pack(hd.r.get(v), hd.g.get(v), hd.b.get(v), hd.a.mask ? hd.a.get(v) : 0xFF), key);
+          const uint32_t v = bpp == 16
+                                 ? uint32_t{s[i * 2]} | uint32_t{s[i * 2 + 1]} << 8
+                                 : uint32_t{s[i * 4]} | uint32_t{s[i * 4 + 1]} << 8 |
+                                       uint32_t{s[i * 4 + 2]} << 16 | uint32_t{s[i * 4 + 3]} << 24;
+          return keyed(pack(hd.r.get(v), hd.g.get(v), hd.b.get(v), hd.a.mask ? hd.a.get(v) : 0xFF),
+                       key);
         });
       }
     }
@@ -660,8 +660,9 @@ bool png_decode(png_structp png, png_infop info, PngJob* job) {
   if (kind == PngRows::kIndex && !png_palette(png, info, trns, *job)) return false;
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  const std::size_t row_bytes =
-      std::size_t{w} * (kind == PngRows::kRgba ? 4 : kind == PngRows::kRgb ? 3 : 1);
+  const std::size_t row_bytes = std::size_t{w} * (kind == PngRows::kRgba  ? 4
+                                                  : kind == PngRows::kRgb ? 3
+                                                                          : 1);
   if (png_get_bit_depth(png, info) != 8 || png_get_rowbytes(png, info) != row_bytes) return false;
   // libpng's row buffers came first: there is memory for the image only if
   // this succeeds too.
@@ -878,8 +879,7 @@ bool rt_image_load_file(const RtStr& path, int32_t transparent, RtImage& out) {
     try {
       Source src(fd, static_cast<uint64_t>(st.st_size));
       const uint32_t key = key_of(transparent);
-      ok = decode_bmp(src, key, out) || decode_png(src, key, out) ||
-           decode_jpeg(src, out);
+      ok = decode_bmp(src, key, out) || decode_png(src, key, out) || decode_jpeg(src, out);
     } catch (const std::bad_alloc&) {  // the source's own buffer
       ok = false;
     }

@@ -53,8 +53,8 @@ void append_end_record(int32_t code, uint32_t line) {
   const std::string path = rt_error_log_path().bytes();
   std::FILE* f = std::fopen(path.c_str(), "ab");
   if (!f) return;  // the log is a diagnostic; an end never fails on it
-  const std::string record = "-End On Line " + std::to_string(code) + " " +
-                             std::to_string(line) + "\r\n";
+  const std::string record =
+      "-End On Line " + std::to_string(code) + " " + std::to_string(line) + "\r\n";
   std::fwrite(record.data(), 1, record.size(), f);
   std::fclose(f);
 }

@@ -115,8 +115,10 @@ std::vector<std::string_view> split_keep(std::string_view s, char sep) {
 // (spaces too, which no chooser can take inside a pattern); "*.*" becomes
 // "*", since it means every file. A zero byte cannot travel in an argument,
 // so an entry holding one is left out rather than cut short.
-void add_entry(std::vector<FilterEntry>& out, std::string_view description, std::string_view patterns) {
-  if (description.find('\0') != std::string_view::npos || patterns.find('\0') != std::string_view::npos)
+void add_entry(std::vector<FilterEntry>& out, std::string_view description,
+               std::string_view patterns) {
+  if (description.find('\0') != std::string_view::npos ||
+      patterns.find('\0') != std::string_view::npos)
     return;
   FilterEntry e;
   RtArray<RtStr> pieces;

@@ -101,8 +101,10 @@ int32_t rt_sprite_collision(int32_t slot_a, int32_t xa, int32_t ya, int32_t slot
   const RtImage* a = filled_slot(slot_a);
   const RtImage* b = filled_slot(slot_b);
   if (!a || !b) return 0;
-  const int64_t x0 = std::max<int64_t>(xa, xb), x1 = std::min(int64_t{xa} + a->w, int64_t{xb} + b->w);
-  const int64_t y0 = std::max<int64_t>(ya, yb), y1 = std::min(int64_t{ya} + a->h, int64_t{yb} + b->h);
+  const int64_t x0 = std::max<int64_t>(xa, xb),
+                x1 = std::min(int64_t{xa} + a->w, int64_t{xb} + b->w);
+  const int64_t y0 = std::max<int64_t>(ya, yb),
+                y1 = std::min(int64_t{ya} + a->h, int64_t{yb} + b->h);
   for (int64_t y = y0; y < y1; ++y) {
     for (int64_t x = x0; x < x1; ++x) {
       const uint32_t pa = a->at(static_cast<int32_t>(x - xa), static_cast<int32_t>(y - ya));

@@ -47,8 +47,8 @@ void append_float(std::string& out, double v) {
   }
   if (v == 0) v = 0;  // -0 is written "0"
   std::array<char, 32> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v,
-                               std::chars_format::general, 10);
+  const auto r =
+      std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general, 10);
   out.append(buf.data(), r.ptr);
 }
 
@@ -121,8 +121,8 @@ double rt_str_to_float(const RtStr& text) {
   const bool neg = skip_space_and_sign(s, i);
   const std::size_t start = i;
   // Mantissa: digits with an optional point; at least one digit somewhere.
-  std::size_t int_digits = 0;    // significant digits before the point
-  int64_t lead_frac_zeros = 0;   // zeros after the point before the first non-zero
+  std::size_t int_digits = 0;   // significant digits before the point
+  int64_t lead_frac_zeros = 0;  // zeros after the point before the first non-zero
   bool seen_nonzero = false;
   bool any_digit = false;
   for (; i < s.size() && is_digit(at(s, i)); ++i) {
@@ -160,8 +160,8 @@ double rt_str_to_float(const RtStr& text) {
     if (!seen_nonzero) {
       v = 0;
     } else {
-      const int64_t magnitude =
-          int_digits > 0 ? static_cast<int64_t>(int_digits) - 1 + exp10 : exp10 - lead_frac_zeros - 1;
+      const int64_t magnitude = int_digits > 0 ? static_cast<int64_t>(int_digits) - 1 + exp10
+                                               : exp10 - lead_frac_zeros - 1;
       v = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
   } else if (r.ec != std::errc()) {
@@ -177,12 +177,13 @@ RtStr rt_format_number(int32_t width, int32_t decimals, double v) {
   constexpr int32_t kMaxDecimals = 1100;
   std::array<char, 1500> buf{};
   const int32_t dec = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, dec);
+  const auto r =
+      std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, dec);
   std::string_view body(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
   if (std::isnan(v)) body = "nan";
   // "-0.00": a negative value that rounds to zero loses its sign.
-  if (!body.empty() && body[0] == '-' && body.find_first_of("123456789", 1) == std::string_view::npos &&
-      !std::isinf(v)) {
+  if (!body.empty() && body[0] == '-' &&
+      body.find_first_of("123456789", 1) == std::string_view::npos && !std::isinf(v)) {
     body.remove_prefix(1);
   }
   std::string out;

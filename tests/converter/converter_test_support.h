@@ -88,8 +88,7 @@ class ConverterTest : public MivuTest {
 
   // Whether the top dialog holds a widget of that id.
   static bool top_has(const std::string& id) {
-    return !mivu_stack.empty() &&
-           mivu_index_widget(mivu_current_dialog(), RtStr(id), 0) >= 0;
+    return !mivu_stack.empty() && mivu_index_widget(mivu_current_dialog(), RtStr(id), 0) >= 0;
   }
   static int32_t top_prop(const std::string& id, const char* name) {
     return rt_int(Mivu_get(RtStr(id), RtStr(std::string(name))));
@@ -145,9 +144,8 @@ class ConverterTest : public MivuTest {
   // holds and types text; done once the field holds exactly text.
   void enter_text(const std::string& id, const std::string& text) {
     click(id, -24, 6);
-    then("type into " + id, [id, text] {
-      rt_headless_type(RtStr(std::string(top_text(id).size(), '\b') + text));
-    });
+    then("type into " + id,
+         [id, text] { rt_headless_type(RtStr(std::string(top_text(id).size(), '\b') + text)); });
     wait_until(id + " holds " + text, [id, text] { return top_text(id) == text; });
   }
 

@@ -270,8 +270,8 @@ TEST_F(Process, SkippedEntriesAreNamedAndTheRunGoesOn) {
   // the type.
   std::filesystem::create_directory(path("my.pics"));
   copy_in("pngsuite/s01n3p01.png", "my.pics/d.png");
-  for (const char* name : {"photo.jpg", "notes.txt", "p.JPEG", "x.png.txt", "y.", "noext",
-                           "dir.png/file"}) {
+  for (const char* name :
+       {"photo.jpg", "notes.txt", "p.JPEG", "x.png.txt", "y.", "noext", "dir.png/file"}) {
     write_file(name, "x");
   }
   const Strings entries = {"photo.jpg", "a.PNG", "notes.txt",    "p.JPEG",        "x.png.txt",
@@ -321,9 +321,8 @@ TEST_F(Process, OnlySkippedEntriesStillGiveAnEmptyFileAndFinished) {
 
 TEST_F(Process, NothingToProcessAsksForNoFile) {
   click("process");
-  wait_until("a message over the main window only", [] {
-    return message_box_up() && mivu_stack.size() == 2;
-  });
+  wait_until("a message over the main window only",
+             [] { return message_box_up() && mivu_stack.size() == 2; });
   answer();
   back_in_main_window();
   EXPECT_EQ(run_program(), 0);
@@ -473,9 +472,9 @@ TEST_F(Process, AnOutputFileThatCannotBeDeletedEndsTheRunAndStaysAsItWas) {
   as_user.reset();
   std::filesystem::permissions(path("locked"), static_cast<std::filesystem::perms>(0755));
 
-  EXPECT_EQ(message_texts(),
-            Strings({kOverwrite,
-                     "The file could not be deleted - it must be in use by a program"}));
+  EXPECT_EQ(
+      message_texts(),
+      Strings({kOverwrite, "The file could not be deleted - it must be in use by a program"}));
   for (const ShownMessage& m : messages_) EXPECT_EQ(m.caption, "Information");
   EXPECT_EQ(read_file("locked/out.zant"), "keep me");
   EXPECT_FALSE(status_seen("Loading : a.png"));

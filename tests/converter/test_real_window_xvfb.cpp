@@ -188,7 +188,8 @@ class RealWindowRun : public ConverterTest {
     const std::vector<Picture>& looks = looks_.at(id + "|" + text);
     EXPECT_TRUE(eventually([&] {
       return std::find(looks.begin(), looks.end(), picture(id)) != looks.end();
-    })) << id << " never showed " << text;
+    })) << id
+        << " never showed " << text;
   }
 
   // Waits until the probe shows the window; false after the time is up.
@@ -257,7 +258,8 @@ TEST_F(RealWindowRun, InstantClicksAndTapsConvertTwoImagesThroughTheSaveDialog) 
   type("fileToLoad", "type --delay 20 '" + first() + "'", first());
   click_centre("add", "filesList");
   click_in("fileToLoad", field.w - 24, 6, "");
-  type("fileToLoad", "key --delay 20 --repeat " + std::to_string(first().size()) + " BackSpace", "");
+  type("fileToLoad", "key --delay 20 --repeat " + std::to_string(first().size()) + " BackSpace",
+       "");
   type("fileToLoad", "type --delay 20 '" + second() + "'", second());
   click_centre("add", "filesList");
 

@@ -93,9 +93,8 @@ class WriterTest : public MivuTest {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     path_ = std::filesystem::temp_directory_path() /
             (std::string("hexquill_writer_") + info->name() + ".zant");
-    rt_headless_on_dispatch([this](int64_t) {
-      frames_.push_back(Mivu_get_Str("processResult", "TEXT").bytes());
-    });
+    rt_headless_on_dispatch(
+        [this](int64_t) { frames_.push_back(Mivu_get_Str("processResult", "TEXT").bytes()); });
   }
   static constexpr double kWorkMs = 20.0;
 
@@ -149,10 +148,18 @@ TEST(DecToHex, FixedWidthUpperCaseDigitsOfTheUnsignedValue) {
     const char* text;
   };
   const Case cases[] = {
-      {-1, 8, "FFFFFFFF"},   {255, 4, "00FF"},          {300, 2, "2C"},
-      {7, 10, "0000000007"}, {7, 0, "0"},               {7, -3, "0"},
-      {0, 8, "00000000"},    {INT32_MIN, 8, "80000000"}, {-1, 12, "0000FFFFFFFF"},
-      {0x1234ABCD, 8, "1234ABCD"}, {0x1234ABCD, 1, "D"}, {65535, 4, "FFFF"},
+      {-1, 8, "FFFFFFFF"},
+      {255, 4, "00FF"},
+      {300, 2, "2C"},
+      {7, 10, "0000000007"},
+      {7, 0, "0"},
+      {7, -3, "0"},
+      {0, 8, "00000000"},
+      {INT32_MIN, 8, "80000000"},
+      {-1, 12, "0000FFFFFFFF"},
+      {0x1234ABCD, 8, "1234ABCD"},
+      {0x1234ABCD, 1, "D"},
+      {65535, 4, "FFFF"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(decToHex(c.value, c.length).bytes(), c.text) << c.value << ", " << c.length;
@@ -174,20 +181,30 @@ TEST_F(WriterTest, GroupsRunsAndLinesAreByteExact) {
       {"red, white, white", {kRed, kWhite, kWhite}, 3, 1, {"FF0000FF*0002FFFFFFFF"}},
       {"single pixel", {0x00000000}, 1, 1, {"00000000"}},
       {"two equal neighbours", {5, 5}, 2, 1, {"*000200000005"}},
-      {"singles between runs", {1, 2, 2, 2, 3, 1, 1}, 7, 1,
+      {"singles between runs",
+       {1, 2, 2, 2, 3, 1, 1},
+       7,
+       1,
        {"00000001*00030000000200000003*000200000001"}},
       {"run across the end of a row", {1, 2, 2, 3}, 2, 2, {"00000001*00020000000200000003"}},
       {"32 groups: one short line", distinct(32), 32, 1, {distinct_groups(32)}},
       {"33 groups: one full line", distinct(33), 33, 1, {distinct_groups(33)}},
       {"34 groups", distinct(34), 34, 1, {distinct_groups(33), distinct_groups(1, 34)}},
       {"66 groups", distinct(66), 66, 1, {distinct_groups(33), distinct_groups(33, 34)}},
-      {"33 groups with runs", same(9, 4) + distinct(31) + same(7, 2), 37, 1,
+      {"33 groups with runs",
+       same(9, 4) + distinct(31) + same(7, 2),
+       37,
+       1,
        {group(9, 4) + distinct_groups(31) + group(7, 2)}},
       {"65535 equal", same(0x80402010, 65535), 65535, 1, {"*FFFF" + v}},
       {"65536 equal", same(0x80402010, 65536), 256, 256, {"*FFFF" + v + v}},
       {"70000 equal", same(0x80402010, 70000), 700, 100, {"*FFFF" + v + "*1171" + v}},
-      {"two groups per line", distinct(5), 5, 1,
-       {distinct_groups(2), distinct_groups(2, 3), distinct_groups(1, 5)}, 1},
+      {"two groups per line",
+       distinct(5),
+       5,
+       1,
+       {distinct_groups(2), distinct_groups(2, 3), distinct_groups(1, 5)},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,27 +277,41 @@ TEST_F(WriterTest, StatusTextsInTheOrderTheBlockIsWritten) {
   const Case cases[] = {
       // The start step comes after the left-over text's update when the
       // first group line is also the last.
-      {"short image", {1, 2, 2}, 2,
+      {"short image",
+       {1, 2, 2},
+       2,
        {"Writing left-over text", "Writing decompression routine", "Writing DATA start",
         "Writing terminator"}},
-      {"exactly one full line", distinct(33), 2,
+      {"exactly one full line",
+       distinct(33),
+       2,
        {"Writing decompression routine", "Writing DATA start", "Writing terminator"}},
-      {"full and short line", distinct(40), 3,
+      {"full and short line",
+       distinct(40),
+       3,
        {"Writing decompression routine", "Writing DATA start", "Writing left-over text",
         "Writing terminator"}},
       // Image 1: busy frames while the routine is written.
-      {"first image", {1}, 1,
+      {"first image",
+       {1},
+       1,
        {"Writing left-over text", "Writing decompression routine", "Writing DATA start",
         "Writing terminator"}},
-      {"8192 equal", same(3, 8192), 2,
+      {"8192 equal",
+       same(3, 8192),
+       2,
        {"4096/4096", "Writing left-over text", "Writing decompression routine",
         "Writing DATA start", "Writing terminator"}},
       // A run that starts at a multiple of 4096 gives no update for its
       // first pixel, nor does a run that ends right before one.
-      {"runs meeting at 4096", same(3, 4096) + same(4, 2), 2,
+      {"runs meeting at 4096",
+       same(3, 4096) + same(4, 2),
+       2,
        {"Writing left-over text", "Writing decompression routine", "Writing DATA start",
         "Writing terminator"}},
-      {"run from 4095", same(5, 4095) + same(4, 4098), 2,
+      {"run from 4095",
+       same(5, 4095) + same(4, 4098),
+       2,
        {"4096/1", "8192/4097", "Writing left-over text", "Writing decompression routine",
         "Writing DATA start", "Writing terminator"}},
   };

@@ -219,16 +219,17 @@ inline PopupTargets& popup_targets() {
 // Until the next mivu_reset.
 inline void use_popup_targets(const PopupTargets& t) {
   popup_targets() = t;
-  mivu_set_popup_handler(MivuPopup::kColourPicker,
-                         t.colorpicker ? +[](const RtStr& id) {
-                           mivu_colour_request(id, popup_targets().colorpicker);
-                         } : nullptr);
-  mivu_set_popup_handler(MivuPopup::kTextInput, t.input ? +[](const RtStr& id) {
-    mivu_input_request(id, popup_targets().input);
-  } : nullptr);
-  mivu_set_popup_handler(MivuPopup::kDropDown, t.combo ? +[](const RtStr& id) {
-    mivu_dropdown_request(id, popup_targets().combo);
-  } : nullptr);
+  mivu_set_popup_handler(
+      MivuPopup::kColourPicker,
+      t.colorpicker ? +[](const RtStr& id) { mivu_colour_request(id, popup_targets().colorpicker); }
+                    : nullptr);
+  mivu_set_popup_handler(
+      MivuPopup::kTextInput,
+      t.input ? +[](const RtStr& id) { mivu_input_request(id, popup_targets().input); } : nullptr);
+  mivu_set_popup_handler(
+      MivuPopup::kDropDown,
+      t.combo ? +[](const RtStr& id) { mivu_dropdown_request(id, popup_targets().combo); }
+              : nullptr);
 }
 
 // What the logged popup targets below were asked, and what they answer.

@@ -27,7 +27,7 @@ TEST_F(ArrayTest, IndexCountsOnceFromTheEnd) {
   const struct {
     int32_t n, i, want;  // want -1: the program ends with code 9
   } cases[] = {
-      {3, 0, 0}, {3, 2, 2}, {3, -1, 2}, {3, -3, 0}, {3, 3, -1}, {3, -4, -1},
+      {3, 0, 0},  {3, 2, 2},  {3, -1, 2},  {3, -3, 0},         {3, 3, -1},         {3, -4, -1},
       {1, -1, 0}, {0, 0, -1}, {0, -1, -1}, {3, INT32_MIN, -1}, {3, INT32_MAX, -1},
   };
   for (const auto& c : cases) {
@@ -54,7 +54,7 @@ TEST_F(ArrayTest, ElementOperationsAndCodes) {
   a.append(30);
   EXPECT_EQ(a[-1], 30);
   EXPECT_EQ(a[-3], 10);
-  a.insert(1, 15);  // the others move up
+  a.insert(1, 15);         // the others move up
   a.insert(a.size(), 40);  // the end appends
   EXPECT_EQ(std::vector<int32_t>(a.begin(), a.end()), (std::vector<int32_t>{10, 15, 20, 30, 40}));
   a.remove(-1);

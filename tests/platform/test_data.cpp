@@ -5,8 +5,8 @@
 
 #include "rt_data.h"
 #include "rt_headless.h"
-#include "support/rt_test_support.h"
 #include "rt_internal.h"
+#include "support/rt_test_support.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // File channels, existence, deletion and directories against a temporary tree.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,8 +15,8 @@
 #include <vector>
 
 #include "rt_file.h"
-#include "rt_time.h"
 #include "rt_headless.h"
+#include "rt_time.h"
 #include "support/rt_test_support.h"
 
 namespace fs = std::filesystem;
@@ -100,7 +99,8 @@ class FileTest : public ::testing::Test {
     rt_headless_start();
     home_ = fs::current_path();
     const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hexquill-file-XXXXXX";
+    std::string templ =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hexquill-file-XXXXXX";
     ASSERT_NE(::mkdtemp(templ.data()), nullptr);
     dir_ = fs::canonical(templ);
     fs::current_path(dir_);
@@ -144,7 +144,8 @@ TEST_F(FileTest, LinesReachTheFileAtEveryFlushPoint) {
       {"open of another channel", [] { ASSERT_NE(rt_file_open(1, "in.txt", RT_FILE_READ), 0); }},
       {"existence test", [] { rt_file_exists("other.txt"); }},
       {"delete", [] { rt_file_delete("other.txt"); }},
-      {"listing", [] {
+      {"listing",
+       [] {
          RtArray<RtStr> out;
          rt_dir_list("*.zant", out);
        }},
@@ -271,23 +272,28 @@ TEST_F(FileTest, FailedWriteEndsWithCode3NamingItsLineKeepingEarlierLines) {
     const char* name;
     std::function<void(uint32_t last_write, uint32_t& named)> fail;
   } cases[] = {
-      {"close", [](uint32_t, uint32_t& named) {
+      {"close",
+       [](uint32_t, uint32_t& named) {
          named = __LINE__ + 1;
          rt_file_close(0);
        }},
-      {"full buffer", [](uint32_t, uint32_t& named) {
+      {"full buffer",
+       [](uint32_t, uint32_t& named) {
          named = __LINE__ + 1;
          rt_file_write_line(0, RtStr(std::string(70000, 'x')));
        }},
-      {"reopening the channel", [](uint32_t, uint32_t& named) {
+      {"reopening the channel",
+       [](uint32_t, uint32_t& named) {
          named = __LINE__ + 1;
          rt_file_open(0, "other.txt", RT_FILE_WRITE);
        }},
-      {"frame presentation", [](uint32_t last, uint32_t& named) {
+      {"frame presentation",
+       [](uint32_t last, uint32_t& named) {
          named = last;
          rt_present_frame();
        }},
-      {"existence test", [](uint32_t last, uint32_t& named) {
+      {"existence test",
+       [](uint32_t last, uint32_t& named) {
          named = last;
          rt_file_exists("full.txt");
        }},
@@ -337,7 +343,8 @@ TEST_F(FileTest, CheckedChannelAnswersFailuresInsteadOfEnding) {
   } cases[] = {
       {"full buffer", [] { rt_file_write_line(0, RtStr(std::string(70000, 'x'))); }},
       {"frame presentation", [] { rt_present_frame(); }},
-      {"listing", [] {
+      {"listing",
+       [] {
          RtArray<RtStr> out;
          rt_dir_list("*.*", out);
        }},
@@ -429,11 +436,13 @@ TEST_F(FileTest, ExistsOnlyForReadableRegularFiles) {
     std::string path;
     int32_t want;
   } cases[] = {
+      // clang-format off
       {"file.png", 1},       {path("file.png"), 1}, {"./dir/../file.png", 1}, {"link.png", 1},
       {"", 0},               {"dir", 0},            {"dir/", 0},              {"dirlink", 0},
       {"fifo", 0},           {"broken", 0},         {"missing.png", 0},       {"/dev/null", 0},
       {"file.png/", 0},      {std::string("file.png\0x", 10), 0},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(rt_file_exists(RtStr(c.path)), c.want) << c.path;
 
   if (::geteuid() != 0) {  // root reads everything
@@ -504,8 +513,10 @@ TEST_F(FileTest, CurrentAndChange) {
 }
 
 TEST_F(FileTest, ListSortsDirectoriesThenMatchingFiles) {
-  for (const char* d : {"b_dir", "A_dir", ".hidden_dir", "a_dir", "_under"}) fs::create_directory(d);
-  for (const char* f : {"b.png", "A.PNG", "a.png", "c.bmp", "noext", ".hidden.png", "Z.Png"}) spit(f, "x");
+  for (const char* d : {"b_dir", "A_dir", ".hidden_dir", "a_dir", "_under"})
+    fs::create_directory(d);
+  for (const char* f : {"b.png", "A.PNG", "a.png", "c.bmp", "noext", ".hidden.png", "Z.Png"})
+    spit(f, "x");
   fs::create_symlink("b_dir", "link_dir");
   fs::create_symlink("b.png", "link.png");
   fs::create_symlink("nowhere.png", "broken.png");
@@ -516,8 +527,10 @@ TEST_F(FileTest, ListSortsDirectoriesThenMatchingFiles) {
   const int32_t n = rt_dir_list("*.png", out);
   // Letters fold to lower case, so "_" sorts before them; equal folded
   // names fall back to their raw bytes.
-  const std::vector<std::string> dirs = {".", "..", ".hidden_dir", "_under", "A_dir", "a_dir", "b_dir", "link_dir"};
-  const std::vector<std::string> files = {".hidden.png", "A.PNG", "a.png", "b.png", "link.png", "Z.Png"};
+  const std::vector<std::string> dirs = {".",     "..",    ".hidden_dir", "_under",
+                                         "A_dir", "a_dir", "b_dir",       "link_dir"};
+  const std::vector<std::string> files = {".hidden.png", "A.PNG",    "a.png",
+                                          "b.png",       "link.png", "Z.Png"};
   std::vector<std::string> want = dirs;
   want.insert(want.end(), files.begin(), files.end());
   EXPECT_EQ(listing(out), want);
@@ -525,7 +538,8 @@ TEST_F(FileTest, ListSortsDirectoriesThenMatchingFiles) {
 }
 
 TEST_F(FileTest, ListPatterns) {
-  for (const char* f : {"a.png", "ab.png", "abc.PNG", "x.bmp", "noext", "a.png.bak", "A"}) spit(f, "x");
+  for (const char* f : {"a.png", "ab.png", "abc.PNG", "x.bmp", "noext", "a.png.bak", "A"})
+    spit(f, "x");
   const struct {
     const char* pattern;
     std::vector<std::string> files;

@@ -171,7 +171,7 @@ TEST_F(FontTest, FontFromGrid) {
       for (int32_t x = 0; x < 2; ++x) grid.at((code % 16) * 2 + x, (code / 16) * 3 + y) = colour;
   };
   fill_cell('A', 0xFF0000FFu);
-  fill_cell(10, 0xFF00FF00u);  // control codes are drawn as their cells
+  fill_cell(10, 0xFF00FF00u);                           // control codes are drawn as their cells
   grid.at(('A' % 16) * 2 + 1, ('A' / 16) * 3 + 2) = 0;  // one transparent pixel
   ASSERT_TRUE(rt_font_from_grid(grid));
   int32_t w = 0, h = 0;

@@ -123,15 +123,31 @@ TEST_F(FrameTest, AltF4EndsOnlyWithAltHeld) {
   };
   const Case cases[] = {
       {"Alt held, F4 tapped",
-       [] { rt_headless_key(RT_KEY_ALT, true); rt_headless_tap(RT_KEY_F4); }, true},
+       [] {
+         rt_headless_key(RT_KEY_ALT, true);
+         rt_headless_tap(RT_KEY_F4);
+       },
+       true},
       {"both held",
-       [] { rt_headless_key(RT_KEY_ALT, true); rt_headless_key(RT_KEY_F4, true); }, true},
+       [] {
+         rt_headless_key(RT_KEY_ALT, true);
+         rt_headless_key(RT_KEY_F4, true);
+       },
+       true},
       {"F4 alone", [] { rt_headless_key(RT_KEY_F4, true); }, false},
       {"Alt alone", [] { rt_headless_key(RT_KEY_ALT, true); }, false},
       {"Alt tapped, then F4",
-       [] { rt_headless_tap(RT_KEY_ALT); rt_headless_tap(RT_KEY_F4); }, false},
+       [] {
+         rt_headless_tap(RT_KEY_ALT);
+         rt_headless_tap(RT_KEY_F4);
+       },
+       false},
       {"Ctrl held, F4 tapped",
-       [] { rt_headless_key(RT_KEY_CTRL, true); rt_headless_tap(RT_KEY_F4); }, false},
+       [] {
+         rt_headless_key(RT_KEY_CTRL, true);
+         rt_headless_tap(RT_KEY_F4);
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +179,7 @@ TEST_F(FrameTest, WindowCloseEndsAtAnyDispatch) {
 TEST_F(FrameTest, IdleUntilInputReturnsAtOnceOnInputElseAfterFifteenPolls) {
   struct Case {
     const char* name;
-    std::function<void()> before;          // input at entry
+    std::function<void()> before;           // input at entry
     std::function<void(int polls)> during;  // input at each poll
     double ms;                              // virtual time spent
   };
@@ -171,22 +187,49 @@ TEST_F(FrameTest, IdleUntilInputReturnsAtOnceOnInputElseAfterFifteenPolls) {
       {"nothing", [] {}, [](int) {}, 75.0},
       {"a key held at entry", [] { rt_headless_key(RT_KEY_UP, true); }, [](int) {}, 0.0},
       {"pointer moves at poll 4", [] {},
-       [](int p) { if (p == 4) rt_headless_mouse(9, 0); }, 20.0},
+       [](int p) {
+         if (p == 4) rt_headless_mouse(9, 0);
+       },
+       20.0},
       {"left button at poll 2", [] {},
-       [](int p) { if (p == 2) rt_headless_mouse(0, 0, true); }, 10.0},
+       [](int p) {
+         if (p == 2) rt_headless_mouse(0, 0, true);
+       },
+       10.0},
       {"right button released at poll 1", [] { rt_headless_mouse(0, 0, false, true); },
-       [](int p) { if (p == 1) rt_headless_mouse(0, 0); }, 5.0},
+       [](int p) {
+         if (p == 1) rt_headless_mouse(0, 0);
+       },
+       5.0},
       {"button held throughout", [] { rt_headless_mouse(5, 5, true); }, [](int) {}, 75.0},
-      {"key tapped between polls", [] {}, [](int p) { if (p == 1) rt_headless_tap(30); }, 5.0},
+      {"key tapped between polls", [] {},
+       [](int p) {
+         if (p == 1) rt_headless_tap(30);
+       },
+       5.0},
       {"left button tapped between polls", [] {},
-       [](int p) { if (p == 3) rt_headless_button_tap(); }, 15.0},
+       [](int p) {
+         if (p == 3) rt_headless_button_tap();
+       },
+       15.0},
       {"right button tapped between polls", [] {},
-       [](int p) { if (p == 1) rt_headless_button_tap(true); }, 5.0},
+       [](int p) {
+         if (p == 1) rt_headless_button_tap(true);
+       },
+       5.0},
       // The frame already shows them held.
       {"key tapped before the presentation",
-       [] { rt_headless_tap(30); rt_present_frame(); }, [](int) {}, 0.0},
+       [] {
+         rt_headless_tap(30);
+         rt_present_frame();
+       },
+       [](int) {}, 0.0},
       {"button tapped before the presentation",
-       [] { rt_headless_button_tap(); rt_present_frame(); }, [](int) {}, 0.0},
+       [] {
+         rt_headless_button_tap();
+         rt_present_frame();
+       },
+       [](int) {}, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,7 +248,7 @@ TEST_F(FrameTest, WaitMouseClickNeedsAPressAndARelease) {
   struct Case {
     const char* name;
     bool held_at_entry;
-    int down, up;       // polls at which the button goes down and up (equal: a tap)
+    int down, up;  // polls at which the button goes down and up (equal: a tap)
     bool right;
     double ms;
   };

@@ -38,9 +38,8 @@ struct Box {
       const bool in = x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
       const uint32_t want = in ? px(colour) : kBlack;
       if (f.at(x, y) != want) {
-        return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << ") is " << std::hex << f.at(x, y) << ", want "
-               << want;
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex
+                                             << f.at(x, y) << ", want " << want;
       }
     }
   }
@@ -63,7 +62,7 @@ TEST_F(GfxTest, RectangleCoverage) {
     Box want;
   } cases[] = {
       {10, 20, 5, 3, {10, 20, 15, 23}},
-      {2, 5, 4, -1, {2, 4, 6, 5}},          // a height of -1 fills row y - 1
+      {2, 5, 4, -1, {2, 4, 6, 5}},  // a height of -1 fills row y - 1
       {10, 10, -3, -2, {7, 8, 10, 10}},
       {5, 5, 0, 4, {0, 0, 0, 0}},
       {5, 5, 4, 0, {0, 0, 0, 0}},
@@ -76,7 +75,8 @@ TEST_F(GfxTest, RectangleCoverage) {
       {INT_MIN, INT_MIN, INT_MAX, INT_MAX, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "rect " << c.x << ", " << c.y << ", " << c.w << ", " << c.h);
+    SCOPED_TRACE(::testing::Message()
+                 << "rect " << c.x << ", " << c.y << ", " << c.w << ", " << c.h);
     rt_frame_reset();
     rt_draw_rect(c.x, c.y, c.w, c.h, 0x123456);
     EXPECT_TRUE(frame_holds(c.want, 0x123456));
@@ -111,8 +111,8 @@ TEST_F(GfxTest, ViewportClipsAndMovesTheOrigin) {
       {-50, 0, 50, 10, 0, 0, 1000, 1000, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "viewport " << c.vx << ", " << c.vy << ", " << c.vw
-                                      << ", " << c.vh << " rect " << c.x << ", " << c.y);
+    SCOPED_TRACE(::testing::Message() << "viewport " << c.vx << ", " << c.vy << ", " << c.vw << ", "
+                                      << c.vh << " rect " << c.x << ", " << c.y);
     rt_frame_reset();
     rt_set_viewport(c.vx, c.vy, c.vw, c.vh);
     rt_draw_rect(c.x, c.y, c.w, c.h, 0xABCDEF);
@@ -134,13 +134,13 @@ TEST_F(GfxTest, AlphaModes) {
       {0x102030, 0x0000FF, -0.5, 0x081098},  // per channel
       {0x000000, 0xFFFFFF, -3.0, 0xFFFFFF},  // opacity at most 1
       {0x123456, 0x654321, 0.0, 0x654321},
-      {0x404040, 0x303030, 0.5, 0x585858},   // additive
-      {0xF0F0F0, 0x808080, 1.0, 0xFFFFFF},   // saturating
+      {0x404040, 0x303030, 0.5, 0x585858},  // additive
+      {0xF0F0F0, 0x808080, 1.0, 0xFFFFFF},  // saturating
       {0x102030, 0x010203, 7.0, 0x112233},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " src " << std::hex << c.src
-                                      << " over " << c.dst);
+    SCOPED_TRACE(::testing::Message()
+                 << "mode " << c.mode << " src " << std::hex << c.src << " over " << c.dst);
     rt_frame_reset();
     rt_draw_rect(0, 0, 100, 100, c.dst);
     rt_set_alpha_mode(c.mode);
@@ -296,16 +296,18 @@ TEST_F(GfxTest, StripCoversExactlyTheRectangle) {
     int32_t vx, vy, vw, vh;  // viewport
     int32_t x, y, dx, dy;
   } cases[] = {
-      {0, 0, 0, 0, 10, 10, 10, 6},     {0, 0, 0, 0, 3, 7, 7, 13},   {0, 0, 0, 0, 0, 0, 1, 1},
-      {0, 0, 0, 0, 5, 5, 3, 20},       {0, 0, 0, 0, 1, 2, 33, 17},  {0, 0, 0, 0, 0, 0, 640, 480},
-      {0, 0, 0, 0, 600, 450, 100, 57}, {0, 0, 0, 0, -7, -3, 20, 11}, {0, 0, 0, 0, 20, 20, -9, 14},
-      {100, 100, 50, 50, -5, 40, 30, 21}, {-10, -20, 60, 60, 3, 12, 25, 9},
+      {0, 0, 0, 0, 10, 10, 10, 6},      {0, 0, 0, 0, 3, 7, 7, 13},
+      {0, 0, 0, 0, 0, 0, 1, 1},         {0, 0, 0, 0, 5, 5, 3, 20},
+      {0, 0, 0, 0, 1, 2, 33, 17},       {0, 0, 0, 0, 0, 0, 640, 480},
+      {0, 0, 0, 0, 600, 450, 100, 57},  {0, 0, 0, 0, -7, -3, 20, 11},
+      {0, 0, 0, 0, 20, 20, -9, 14},     {100, 100, 50, 50, -5, 40, 30, 21},
+      {-10, -20, 60, 60, 3, 12, 25, 9},
   };
   for (const Case& c : cases) {
     for (bool wide : {true, false}) {
-      SCOPED_TRACE(::testing::Message() << "box " << c.x << ", " << c.y << ", " << c.dx << ", "
-                                        << c.dy << (wide ? " wide" : " tall") << " viewport "
-                                        << c.vx << ", " << c.vy);
+      SCOPED_TRACE(::testing::Message()
+                   << "box " << c.x << ", " << c.y << ", " << c.dx << ", " << c.dy
+                   << (wide ? " wide" : " tall") << " viewport " << c.vx << ", " << c.vy);
       rt_frame_reset();
       rt_set_viewport(c.vx, c.vy, c.vw, c.vh);
       rt_set_alpha_mode(-0.5);
@@ -328,9 +330,11 @@ TEST_F(GfxTest, FanCoversTheRectangleInEitherWinding) {
     rt_frame_reset();
     rt_set_alpha_mode(-0.5);
     if (reverse) {
-      batch(RT_POLY_FAN, {{5, 6, 0xFFFFFF}, {5, 14, 0xFFFFFF}, {12, 14, 0xFFFFFF}, {12, 6, 0xFFFFFF}});
+      batch(RT_POLY_FAN,
+            {{5, 6, 0xFFFFFF}, {5, 14, 0xFFFFFF}, {12, 14, 0xFFFFFF}, {12, 6, 0xFFFFFF}});
     } else {
-      batch(RT_POLY_FAN, {{5, 6, 0xFFFFFF}, {12, 6, 0xFFFFFF}, {12, 14, 0xFFFFFF}, {5, 14, 0xFFFFFF}});
+      batch(RT_POLY_FAN,
+            {{5, 6, 0xFFFFFF}, {12, 6, 0xFFFFFF}, {12, 14, 0xFFFFFF}, {5, 14, 0xFFFFFF}});
     }
     EXPECT_TRUE(rt_frame().px == want.px) << reverse;
   }
@@ -346,9 +350,7 @@ TEST_F(GfxTest, TopLeftFillRule) {
 TEST_F(GfxTest, StripShadesFromFirstColourToSecondAt35Percent) {
   box_strip(0, 0, 100, 100, 0x000000, 0x0000C8, true);
   // Red runs 200 * (row + 0.5) / 35 over the first 35 rows, then stays 200.
-  const struct {
-    int32_t row, red;
-  } rows[] = {{0, 3}, {17, 100}, {34, 197}, {35, 200}, {99, 200}};
+  const struct { int32_t row, red; } rows[] = {{0, 3}, {17, 100}, {34, 197}, {35, 200}, {99, 200}};
   for (const auto& r : rows) {
     for (int32_t x : {0, 50, 99}) EXPECT_EQ(at(x, r.row), px(r.red)) << r.row << " " << x;
   }
@@ -367,8 +369,8 @@ TEST_F(GfxTest, VertexColoursInterpolatePerChannel) {
 
 TEST_F(GfxTest, BatchesThatDrawNothingOrGoFarOff) {
   batch(RT_POLY_FAN, {{0, 0, 0xFFFFFF}, {100, 0, 0xFFFFFF}, {0, 100, 0xFFFFFF}}, 3);  // textured
-  batch(RT_POLY_STRIP, {{0, 0, 0xFFFFFF}, {100, 0, 0xFFFFFF}});                     // too few
-  batch(RT_POLY_FAN, {{0, 0, 0xFFFFFF}, {50, 50, 0xFFFFFF}, {100, 100, 0xFFFFFF}});  // degenerate
+  batch(RT_POLY_STRIP, {{0, 0, 0xFFFFFF}, {100, 0, 0xFFFFFF}});                       // too few
+  batch(RT_POLY_FAN, {{0, 0, 0xFFFFFF}, {50, 50, 0xFFFFFF}, {100, 100, 0xFFFFFF}});   // degenerate
   rt_poly_vertex(0, 0, 0, 0, 0xFFFFFF);  // outside a batch
   rt_poly_end();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -564,7 +566,7 @@ TEST_F(GfxTest, BoxesOverlap) {
       {0, 0, 10, 10, 5, 10, 1, 1, 0},
       {0, 0, 10, 10, -5, -5, 6, 6, 1},
       {0, 0, 10, 10, -5, -5, 5, 5, 0},
-      {0, 0, 10, 10, 2, 2, 3, 3, 1},   // inside
+      {0, 0, 10, 10, 2, 2, 3, 3, 1},  // inside
       {2, 2, 3, 3, 0, 0, 10, 10, 1},
       {0, 0, 0, 10, 0, 0, 10, 10, 0},  // empty boxes cover nothing
       {0, 0, 10, 10, 5, 5, 1, -1, 0},
@@ -575,8 +577,8 @@ TEST_F(GfxTest, BoxesOverlap) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(rt_boxes_overlap(c.x1, c.y1, c.w1, c.h1, c.x2, c.y2, c.w2, c.h2), c.want)
-        << c.x1 << "," << c.y1 << "," << c.w1 << "," << c.h1 << " / " << c.x2 << "," << c.y2
-        << "," << c.w2 << "," << c.h2;
+        << c.x1 << "," << c.y1 << "," << c.w1 << "," << c.h1 << " / " << c.x2 << "," << c.y2 << ","
+        << c.w2 << "," << c.h2;
   }
 }
 

@@ -135,8 +135,8 @@ std::vector<uint8_t> png_file(uint32_t w, uint32_t h, uint8_t depth, uint8_t typ
     const std::size_t from = b.size();
     b.insert(b.end(), type_name, type_name + 4);
     b.insert(b.end(), data.begin(), data.end());
-    put_be32(b, static_cast<uint32_t>(
-                    crc32(0, b.data() + from, static_cast<uInt>(b.size() - from))));
+    put_be32(b,
+             static_cast<uint32_t>(crc32(0, b.data() + from, static_cast<uInt>(b.size() - from))));
   };
   std::vector<uint8_t> ihdr;
   put_be32(ihdr, w);
@@ -226,7 +226,8 @@ std::vector<uint8_t> progressive_jpeg(int32_t w, int32_t h) {
   jpeg_start_compress(&c, TRUE);
   std::vector<uint8_t> row(static_cast<std::size_t>(w));
   while (c.next_scanline < c.image_height) {
-    for (std::size_t x = 0; x < row.size(); ++x) row[x] = static_cast<uint8_t>(x * 8 + c.next_scanline);
+    for (std::size_t x = 0; x < row.size(); ++x)
+      row[x] = static_cast<uint8_t>(x * 8 + c.next_scanline);
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&c, &r, 1);
   }
@@ -484,8 +485,10 @@ TEST_F(ImageLoad, PngPaletteIndexPastThePaletteIsRefused) {
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> palette(
-        red_green_blue.begin(), red_green_blue.begin() + static_cast<std::ptrdiff_t>(3 * c.entries));
-    const std::vector<uint8_t> file = png_file(c.w, 1, c.depth, 3, c.interlaced, palette, c.scanlines);
+        red_green_blue.begin(),
+        red_green_blue.begin() + static_cast<std::ptrdiff_t>(3 * c.entries));
+    const std::vector<uint8_t> file =
+        png_file(c.w, 1, c.depth, 3, c.interlaced, palette, c.scanlines);
     RtImage img(1, 1);
     EXPECT_EQ(rt_decode_png(file.data(), file.size(), 0x8000FF, img), !c.pixels.empty()) << c.what;
     EXPECT_EQ(img.px, c.pixels) << c.what;
@@ -771,7 +774,8 @@ TEST_F(ImageFiles, DamagedJpegDataIsRefused) {
       std::search(whole.begin(), whole.end(), sof0, sof0 + 2) - whole.begin());
   ASSERT_LT(sof + 9, sos);
 
-  std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>((sos + eoi) / 2));
+  std::vector<uint8_t> cut(whole.begin(),
+                           whole.begin() + static_cast<std::ptrdiff_t>((sos + eoi) / 2));
   cut.insert(cut.end(), {0xFF, 0xD9});
   std::vector<uint8_t> claims_more = whole;
   for (const std::size_t at : {sof + 5, sof + 7}) {  // height, width: 8192
@@ -856,7 +860,8 @@ TEST_F(ImageFiles, LargeFilesReadInPiecesDecodeAsFromMemory) {
       EXPECT_EQ(img.px, expected) << name;
     }
     for (const std::size_t keep : {bytes.size() / 2, bytes.size() * 3 / 4}) {
-      const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+      const std::vector<uint8_t> cut(bytes.begin(),
+                                     bytes.begin() + static_cast<std::ptrdiff_t>(keep));
       write_bytes("cut-" + name, cut);
       EXPECT_TRUE(load("cut-" + name).empty()) << name << " cut to " << keep;
       EXPECT_TRUE(from_memory(cut).empty()) << name << " cut to " << keep;
@@ -966,8 +971,8 @@ TEST_F(ImageFiles, ProgressiveJpegOfTooManyScansIsRefused) {
     b.insert(b.end(), {0xFF, 0xD9});
     return b;
   };
-  for (const std::size_t total : {scans.size(), std::size_t{500}, std::size_t{501},
-                                  std::size_t{5000}}) {
+  for (const std::size_t total :
+       {scans.size(), std::size_t{500}, std::size_t{501}, std::size_t{5000}}) {
     const std::vector<uint8_t> bytes = with_scans(total);
     ASSERT_EQ(jpeg_scans(bytes).size(), total);
     write_bytes("scans.png", bytes);

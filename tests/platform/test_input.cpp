@@ -106,8 +106,11 @@ TEST_F(InputTest, AKeyAndItsCharacterFirstAppearInTheSameFrame) {
   const struct {
     int32_t key;
     std::string typed;
-  } keys[] = {{RT_KEY_BACKSPACE, "\b"}, {RT_KEY_TAB, "\t"}, {RT_KEY_ENTER, "\n"},
-              {RT_KEY_DELETE, ""}, {30, ""}};
+  } keys[] = {{RT_KEY_BACKSPACE, "\b"},
+              {RT_KEY_TAB, "\t"},
+              {RT_KEY_ENTER, "\n"},
+              {RT_KEY_DELETE, ""},
+              {30, ""}};
   for (const auto& k : keys) {
     for (const bool in_wait : {false, true}) {
       SCOPED_TRACE(std::to_string(k.key) + (in_wait ? " in a wait" : " between frames"));
@@ -196,6 +199,7 @@ TEST_F(InputTest, TapsShowHeldForOneFrameAndHeldPressesAsTheyAre) {
     for (const char* step = c.steps; *step; ++step) {
       int32_t x, y, b1, b2;
       switch (*step) {
+        // clang-format off
         case 'D': rt_headless_mouse(0, 0, true); break;
         case 'U': rt_headless_mouse(0, 0, false); break;
         case 'T': rt_headless_button_tap(); break;
@@ -203,6 +207,7 @@ TEST_F(InputTest, TapsShowHeldForOneFrameAndHeldPressesAsTheyAre) {
         case 'K': rt_headless_tap(RT_KEY_RIGHT); break;
         case 'H': rt_headless_key(RT_KEY_RIGHT, true); break;
         case 'L': rt_headless_key(RT_KEY_RIGHT, false); break;
+        // clang-format on
         case 'W':
           rt_headless_on_dispatch([](int64_t) {
             rt_headless_button_tap();
@@ -210,7 +215,9 @@ TEST_F(InputTest, TapsShowHeldForOneFrameAndHeldPressesAsTheyAre) {
           });
           rt_idle_until_input();
           break;
-        case 'p': rt_present_frame(); break;
+        case 'p':
+          rt_present_frame();
+          break;
         case 'q':
           rt_mouse_state(x, y, b1, b2);
           EXPECT_EQ(rt_mouse_axis(3), b1);
@@ -220,7 +227,9 @@ TEST_F(InputTest, TapsShowHeldForOneFrameAndHeldPressesAsTheyAre) {
           rt_mouse_state(x, y, b1, b2);
           seen += static_cast<char>('0' + b2);
           break;
-        case 'k': seen += static_cast<char>('0' + rt_key_down(RT_KEY_RIGHT)); break;
+        case 'k':
+          seen += static_cast<char>('0' + rt_key_down(RT_KEY_RIGHT));
+          break;
       }
     }
     EXPECT_EQ(seen, c.seen);
@@ -281,6 +290,7 @@ TEST(SdlKeys, ScanCodesMapToSetOne) {
     int32_t usb;
     int32_t set1;
     const char* key;
+    // clang-format off
   } cases[] = {
       {41, 1, "Escape"},       {42, 14, "Backspace"},    {43, 15, "Tab"},
       {40, 28, "Enter"},       {88, 28, "keypad Enter"}, {224, 29, "left Ctrl"},
@@ -296,6 +306,7 @@ TEST(SdlKeys, ScanCodesMapToSetOne) {
       {73, 210, "Insert"},     {75, 201, "Page Up"},     {78, 209, "Page Down"},
       {0, 0, "unknown"},       {-1, 0, "negative"},      {100000, 0, "out of range"},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(rt_sdl_key_code(c.usb), c.set1) << c.key;
 }
 
@@ -313,17 +324,21 @@ TEST(SdlKeys, TypedTextIsFilteredByTheKeyEventsBeforeIt) {
     const char* typed;
   } cases[] = {
       {"typed, then Ctrl goes down in the same frame",
-       {{'d', false, ""}, {'t', false, "a"}, {'d', true, ""}}, "a"},
+       {{'d', false, ""}, {'t', false, "a"}, {'d', true, ""}},
+       "a"},
       {"Ctrl held, then a letter", {{'d', true, ""}, {'d', true, ""}, {'t', false, "c"}}, ""},
       {"Ctrl released before the letter",
-       {{'d', true, ""}, {'u', false, ""}, {'d', false, ""}, {'t', false, "b"}}, "b"},
+       {{'d', true, ""}, {'u', false, ""}, {'d', false, ""}, {'t', false, "b"}},
+       "b"},
       {"Ctrl released after the letter's text",
-       {{'d', true, ""}, {'d', true, ""}, {'t', false, "v"}, {'u', false, ""}}, ""},
+       {{'d', true, ""}, {'d', true, ""}, {'t', false, "v"}, {'u', false, ""}},
+       ""},
       {"auto-repeat types once",
-       {{'d', false, ""}, {'t', false, "x"}, {'r', false, ""}, {'t', false, "x"}}, "x"},
+       {{'d', false, ""}, {'t', false, "x"}, {'r', false, ""}, {'t', false, "x"}},
+       "x"},
       {"a new press after a repeat types again",
-       {{'r', false, ""}, {'t', false, "x"}, {'u', false, ""}, {'d', false, ""},
-        {'t', false, "y"}}, "y"},
+       {{'r', false, ""}, {'t', false, "x"}, {'u', false, ""}, {'d', false, ""}, {'t', false, "y"}},
+       "y"},
       {"text without key events (input method)", {{'t', false, "\xC3\xA9"}}, "\xE9"},
   };
   for (const auto& c : cases) {
@@ -346,13 +361,13 @@ TEST(SdlKeys, TypedTextBecomesLatin1) {
     std::string latin1;
   } cases[] = {
       {"abc", "abc"},
-      {"\xC3\xA4\xC3\x9F", "\xE4\xDF"},       // a-umlaut, sharp s
-      {"\xC2\xA0\xC3\xBF", "\xA0\xFF"},       // the ends of Latin-1
-      {"\xE2\x82\xAC", ""},                   // euro sign: above 0xFF
-      {"x\xF0\x9F\x98\x80y", "xy"},           // four-byte character dropped
-      {"\x01\x7F\xC2\x85", ""},               // control characters
-      {"\xC3", ""},                           // cut short
-      {"\x80z\xC3(", "z("},                   // stray and broken sequences
+      {"\xC3\xA4\xC3\x9F", "\xE4\xDF"},  // a-umlaut, sharp s
+      {"\xC2\xA0\xC3\xBF", "\xA0\xFF"},  // the ends of Latin-1
+      {"\xE2\x82\xAC", ""},              // euro sign: above 0xFF
+      {"x\xF0\x9F\x98\x80y", "xy"},      // four-byte character dropped
+      {"\x01\x7F\xC2\x85", ""},          // control characters
+      {"\xC3", ""},                      // cut short
+      {"\x80z\xC3(", "z("},              // stray and broken sequences
   };
   for (const auto& c : cases) {
     std::string out = "<";

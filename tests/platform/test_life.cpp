@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,9 +105,11 @@ TEST_F(LifeTest, EveryEndFlushesChannelsAndAppendsOneRecord) {
   struct Case {
     const char* name;
     int32_t code;
-    bool has_line;  // the record names the C++ line of the ending call
+    bool has_line;                            // the record names the C++ line of the ending call
     std::function<void(uint32_t& line)> end;  // notes the line of the ending call
   };
+  // Each ending call stays on the line that notes its line.
+  // clang-format off
   const Case cases[] = {
       {"rt_end", 0, true, [](uint32_t& l) { l = __LINE__; rt_end(); }},
       {"rt_end_program", 0, true, [](uint32_t& l) { l = __LINE__; rt_end_program(); }},
@@ -124,6 +126,7 @@ TEST_F(LifeTest, EveryEndFlushesChannelsAndAppendsOneRecord) {
       {"window close in a wait", 0, false,
        [](uint32_t&) { rt_headless_close_window(); rt_idle_until_input(); }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     rt_headless_start();

@@ -14,7 +14,9 @@ using Args = std::vector<std::string>;
 
 std::string cwd() { return rt_dir_current().bytes(); }
 
-RtStr request(int32_t open, const std::string& filter) { return rt_file_requester(open, RtStr(filter)); }
+RtStr request(int32_t open, const std::string& filter) {
+  return rt_file_requester(open, RtStr(filter));
+}
 
 TEST(Requester, ZenityGetsOneFilterPerEntry) {
   FakeChooser chooser("zenity");
@@ -29,10 +31,10 @@ TEST(Requester, ZenityGetsOneFilterPerEntry) {
       {"*.*", {"--file-filter=*.* | *"}},
       {"*.png", {"--file-filter=*.png | *.png"}},
       {"", {}},
-      {"Text|*.txt|", {"--file-filter=Text | *.txt"}},       // trailing "|"
-      {"|*.png", {"--file-filter=*.png | *.png"}},            // no description
+      {"Text|*.txt|", {"--file-filter=Text | *.txt"}},  // trailing "|"
+      {"|*.png", {"--file-filter=*.png | *.png"}},      // no description
       {"A|*.a|Pictures", {"--file-filter=A | *.a", "--file-filter=Pictures | Pictures"}},
-      {"Empty||Txt|*.txt", {"--file-filter=Txt | *.txt"}},    // no pattern: left out
+      {"Empty||Txt|*.txt", {"--file-filter=Txt | *.txt"}},  // no pattern: left out
       {"Two| *.a ; *.b ", {"--file-filter=Two | *.a *.b"}},
       {std::string("Z\0ro|*.z|T|*.t", 14), {"--file-filter=T | *.t"}},
   };
@@ -87,7 +89,7 @@ TEST(Requester, AnswerIsTheFirstLineOfAtMost259Bytes) {
       {"", 1, "NO_FILE"},
       {"\n", 0, "NO_FILE"},
       {"", 0, "NO_FILE"},
-      {"/x/y.png\n", 5, "NO_FILE"},  // failed
+      {"/x/y.png\n", 5, "NO_FILE"},      // failed
       {long_path + "\n", 0, "NO_FILE"},  // too long: refused, not cut
       {long_path.substr(0, 260) + "\n", 0, "NO_FILE"},
       {long_path.substr(0, 260), 0, "NO_FILE"},

@@ -7,8 +7,8 @@
 #include "rt_gfx_internal.h"
 #include "rt_internal.h"
 #include "rt_life.h"
-#include "support/rt_test_support.h"
 #include "support/rt_screen_support.h"
+#include "support/rt_test_support.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ TEST_F(SpriteTest, StretchedDrawSamplesNearestPixelCentres) {
 TEST_F(SpriteTest, GrabReadsTheFrameInScreenCoordinates) {
   rt_draw_rect(630, 470, 10, 10, 0x0000FF);
   rt_draw_rect(635, 475, 2, 2, 0x8000FF);  // the transparent colour
-  rt_set_viewport(100, 100, 10, 10);      // the viewport does not move a grab
+  rt_set_viewport(100, 100, 10, 10);       // the viewport does not move a grab
   rt_grab_sprite(4, 630, 470, 20, 20);
   const std::optional<RtImage> img = slot_image(4);
   ASSERT_TRUE(img);
@@ -183,16 +183,23 @@ TEST_F(SpriteTest, GrabReadsTheFrameInScreenCoordinates) {
 }
 
 TEST_F(SpriteTest, CollisionOfOpaquePixels) {
-  rt_sprite_set(1, image(2, 2, {kRed, 0, 0, kRed}));   // a diagonal
-  rt_sprite_set(2, image(1, 1, {0x01000000u}));        // barely opaque
-  rt_sprite_set(3, image(1, 1, {0x00FFFFFFu}));        // transparent
+  rt_sprite_set(1, image(2, 2, {kRed, 0, 0, kRed}));  // a diagonal
+  rt_sprite_set(2, image(1, 1, {0x01000000u}));       // barely opaque
+  rt_sprite_set(3, image(1, 1, {0x00FFFFFFu}));       // transparent
   struct Case {
     int32_t a, xa, ya, b, xb, yb, want;
   } cases[] = {
-      {1, 10, 10, 2, 10, 10, 1},  {1, 10, 10, 2, 11, 11, 1}, {1, 10, 10, 2, 11, 10, 0},
-      {1, 10, 10, 2, 12, 10, 0},  {2, 12, 12, 1, 10, 10, 0}, {2, 11, 11, 1, 10, 10, 1},
-      {1, 0, 0, 3, 0, 0, 0},      {1, 0, 0, 1, 1, 0, 0},     {1, 0, 0, 1, 1, 1, 1},
-      {1, 0, 0, 9, 0, 0, 0},      {1, INT_MAX, 0, 2, INT_MIN, 0, 0},
+      {1, 10, 10, 2, 10, 10, 1},
+      {1, 10, 10, 2, 11, 11, 1},
+      {1, 10, 10, 2, 11, 10, 0},
+      {1, 10, 10, 2, 12, 10, 0},
+      {2, 12, 12, 1, 10, 10, 0},
+      {2, 11, 11, 1, 10, 10, 1},
+      {1, 0, 0, 3, 0, 0, 0},
+      {1, 0, 0, 1, 1, 0, 0},
+      {1, 0, 0, 1, 1, 1, 1},
+      {1, 0, 0, 9, 0, 0, 0},
+      {1, INT_MAX, 0, 2, INT_MIN, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(rt_sprite_collision(c.a, c.xa, c.ya, c.b, c.xb, c.yb), c.want)

@@ -1,6 +1,5 @@
 // RtStr, number <-> text and the string operations.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <clocale>
@@ -101,7 +100,9 @@ TEST(StrToInt, IntegerRule) {
       {"-", 0},
       {"- 5", 0},
       {" \t\r\n\v\f42", 42},
-      {"\xA0" "5", 0},  // only the six ASCII white-space bytes are skipped
+      {"\xA0"
+       "5",
+       0},  // only the six ASCII white-space bytes are skipped
       {"1e3", 1},
       {"007", 7},
       {"2147483647", INT32_MAX},
@@ -110,7 +111,10 @@ TEST(StrToInt, IntegerRule) {
       {"-2147483648", INT32_MIN},
       {"-2147483649", INT32_MIN},
       {"-99999999999999999999999", INT32_MIN},
-      {std::string("12\0" "3", 4), 12},
+      {std::string("12\0"
+                   "3",
+                   4),
+       12},
   };
   for (const auto& c : cases) EXPECT_EQ(rt_str_to_int(bytes(c.text)), c.v) << '"' << c.text << '"';
 }
@@ -157,9 +161,13 @@ TEST(StrToFloat, NumberRule) {
       {"0.0000001e-400", 0},
       {"0e999999999999", 0},
       {"123456789012345678901234567890", 123456789012345678901234567890.0},
-      {std::string("7\0" "8", 3), 7},
+      {std::string("7\0"
+                   "8",
+                   3),
+       7},
   };
-  for (const auto& c : cases) EXPECT_EQ(rt_str_to_float(bytes(c.text)), c.v) << '"' << c.text << '"';
+  for (const auto& c : cases)
+    EXPECT_EQ(rt_str_to_float(bytes(c.text)), c.v) << '"' << c.text << '"';
 }
 
 TEST(StrNumbers, TextRoundTripKeepsTenDigits) {
@@ -241,7 +249,7 @@ TEST(StrFormatNumber, ClampedTo127Characters) {
   const RtStr big = rt_format_number(0, 2, 1e200);
   EXPECT_EQ(big.len(), 127);
   EXPECT_EQ(big.bytes().find('.'), std::string::npos);  // cut inside the integer digits
-  const RtStr below = rt_format_number(0, 2, -9e118);  // below 10^120: still whole
+  const RtStr below = rt_format_number(0, 2, -9e118);   // below 10^120: still whole
   EXPECT_EQ(below.len(), 123);
   EXPECT_EQ(below.bytes().substr(120), ".00");
   EXPECT_EQ(rt_format_number(INT32_MAX, 2, 1).len(), 127);
@@ -259,10 +267,10 @@ struct MidCase {
 
 TEST(StrMid, Edges) {
   const MidCase cases[] = {
-      {"hello", 1, 3, "ell"},   {"hello", 0, 5, "hello"}, {"hello", 3, 100, "lo"},
-      {"hello", 2, -1, "llo"},  {"hello", 0, -5, "hello"}, {"hello", 0, 0, ""},
-      {"hello", -1, 2, ""},     {"hello", 5, 1, ""},      {"hello", 4, 1, "o"},
-      {"", 0, -1, ""},          {"out", -1, 4, ""},  // the default-extension case
+      {"hello", 1, 3, "ell"},  {"hello", 0, 5, "hello"},  {"hello", 3, 100, "lo"},
+      {"hello", 2, -1, "llo"}, {"hello", 0, -5, "hello"}, {"hello", 0, 0, ""},
+      {"hello", -1, 2, ""},    {"hello", 5, 1, ""},       {"hello", 4, 1, "o"},
+      {"", 0, -1, ""},         {"out", -1, 4, ""},  // the default-extension case
   };
   for (const auto& c : cases) {
     EXPECT_EQ(rt_str_mid(RtStr(std::string(c.s)), c.start, c.count).bytes(), c.want)
@@ -280,9 +288,10 @@ struct FindCase {
 
 TEST(StrFind, Edges) {
   const FindCase cases[] = {
-      {"abcabc", "c", 0, 2},  {"abcabc", "c", 3, 5},  {"abcabc", "c", -5, 2}, {"abcabc", "bc", 2, 4},
-      {"abcabc", "x", 0, -1}, {"abcabc", "c", 6, -1}, {"abcabc", "", 2, 2},   {"abcabc", "", 6, 6},
-      {"abcabc", "", 7, -1},  {"", "", 0, 0},         {"a\nb", "\n", 0, 1},   {"*.zant", ".", 0, 1},
+      {"abcabc", "c", 0, 2},  {"abcabc", "c", 3, 5},  {"abcabc", "c", -5, 2},
+      {"abcabc", "bc", 2, 4}, {"abcabc", "x", 0, -1}, {"abcabc", "c", 6, -1},
+      {"abcabc", "", 2, 2},   {"abcabc", "", 6, 6},   {"abcabc", "", 7, -1},
+      {"", "", 0, 0},         {"a\nb", "\n", 0, 1},   {"*.zant", ".", 0, 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(rt_str_find(RtStr(std::string(c.s)), RtStr(std::string(c.text)), c.start), c.want)

@@ -69,8 +69,7 @@ TEST_F(WindowTest, WindowAppearsAndAKeyOrClosingItEndsTheProgramWithItsEndRecord
 TEST_F(WindowTest, InstantClickActsAndAWindowShowsItsFrameAgainAfterLosingIt) {
   Child program;
   const fs::path log = dir_ / "hexquill.log";
-  const std::string window =
-      server_.launch(program, "Hexquill", log, {"TMPDIR=" + dir_.string()});
+  const std::string window = server_.launch(program, "Hexquill", log, {"TMPDIR=" + dir_.string()});
   ASSERT_FALSE(window.empty());
 
   // Waits until the window's pixels satisfy done; the last ones read.

@@ -20,9 +20,11 @@ class FakeChooser {
   // ("zenity..." or "kdialog..."). With use_env it is named by
   // HEXQUILL_FILE_CHOOSER until destroyed; otherwise a test puts its folder
   // on PATH.
-  explicit FakeChooser(const std::string& name = "zenity", bool use_env = true) : use_env_(use_env) {
+  explicit FakeChooser(const std::string& name = "zenity", bool use_env = true)
+      : use_env_(use_env) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/chooser-XXXXXX";
+    std::string templ =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/chooser-XXXXXX";
     if (::mkdtemp(templ.data()) == nullptr) {
       ADD_FAILURE() << "mkdtemp failed";
       return;
@@ -32,13 +34,15 @@ class FakeChooser {
     write(path_,
           "#!/bin/sh\n"
           "PATH=/usr/bin:/bin\n"
-          "d='" + dir_ + "'\n"
-          "echo run >> \"$d/runs\"\n"
-          ": > \"$d/args\"\n"
-          "for a in \"$@\"; do printf '%s\\0' \"$a\" >> \"$d/args\"; done\n"
-          "pwd > \"$d/cwd\"\n"
-          "cat \"$d/answer\"\n"
-          "exit $(cat \"$d/status\")\n");
+          "d='" +
+              dir_ +
+              "'\n"
+              "echo run >> \"$d/runs\"\n"
+              ": > \"$d/args\"\n"
+              "for a in \"$@\"; do printf '%s\\0' \"$a\" >> \"$d/args\"; done\n"
+              "pwd > \"$d/cwd\"\n"
+              "cat \"$d/answer\"\n"
+              "exit $(cat \"$d/status\")\n");
     ::chmod(path_.c_str(), 0755);
     answer("");
     if (use_env_) ::setenv("HEXQUILL_FILE_CHOOSER", path_.c_str(), 1);

@@ -141,8 +141,8 @@ class Xvfb {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     spawn(xvfb_,
-          {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24",
-           "-nolisten", "tcp"},
+          {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten",
+           "tcp"},
           environment_with({}), dir_ / "xvfb.log", fds[1]);
     close(fds[1]);
     std::string number;
@@ -170,7 +170,9 @@ class Xvfb {
   const std::string& display() const { return display_; }
 
   // A command run with this test's display.
-  std::string x(const std::string& command) { return run("env DISPLAY=" + display_ + " " + command); }
+  std::string x(const std::string& command) {
+    return run("env DISPLAY=" + display_ + " " + command);
+  }
 
   // Starts the real program on this display (what it prints goes to log)
   // and answers its visible window named name, "" when none appeared in
@@ -181,9 +183,9 @@ class Xvfb {
                      const std::vector<std::string>& env = {}) {
     // Leaks of the system's display libraries at exit are not ours to see.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    std::vector<std::string> changes = {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11",
-                                        "ASAN_OPTIONS=" + std::string(asan ? asan : "") +
-                                            ":detect_leaks=0"};
+    std::vector<std::string> changes = {
+        "DISPLAY=" + display_, "SDL_VIDEODRIVER=x11",
+        "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
     changes.insert(changes.end(), env.begin(), env.end());
     std::string earlier;
     for (int attempt = 0; attempt < 3; ++attempt) {

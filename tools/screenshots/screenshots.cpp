@@ -195,9 +195,8 @@ int main(int argc, char** argv) {
       return top_has("bt_yes") && text("tx_text").starts_with("The file already exists.");
     });
     click("bt_yes");
-    wait_until("the run finished", [] {
-      return mivu_stack.size() == 1 && text("processResult") == "Finished";
-    });
+    wait_until("the run finished",
+               [] { return mivu_stack.size() == 1 && text("processResult") == "Finished"; });
     then("pointer off the buttons", [] { rt_headless_mouse(630, 470); });
     shoot(out / "main-window.png");
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rt_backend.h"
@@ -75,7 +75,7 @@ void run_script() {
 
 class HeadlessBackend final : public RtBackend {
  public:
-  bool open(const RtProjectSettings&) override { return true; }
+  bool open(const RtProjectSettings& /*settings*/) override { return true; }
   void close() override {}
 
   void present(const RtImage& frame) override {
@@ -189,9 +189,7 @@ void rt_headless_key(int32_t scancode, bool down) {
   held = down;
 }
 
-void rt_headless_button_tap(bool right) {
-  (right ? g.right_pressed : g.left_pressed) = true;
-}
+void rt_headless_button_tap(bool right) { (right ? g.right_pressed : g.left_pressed) = true; }
 
 void rt_headless_tap(int32_t scancode) {
   if (valid_key(scancode)) press(scancode);
@@ -244,8 +242,8 @@ bool rt_headless_save_png(const RtImage& image, const RtStr& path) {
   png.width = static_cast<png_uint_32>(image.w);
   png.height = static_cast<png_uint_32>(image.h);
   png.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&png, path.bytes().c_str(), 0, rgb.data(),
-                                         image.w * 3, nullptr);
+  const int ok =
+      png_image_write_to_file(&png, path.bytes().c_str(), 0, rgb.data(), image.w * 3, nullptr);
   png_image_free(&png);
   return ok != 0;
 }

@@ -2,8 +2,9 @@
 // whose surface takes the framebuffer whenever a frame differs from the one
 // on screen (a streaming texture where the video driver has no surface),
 // events turned into set-1 key codes, button states and Latin-1 typed text.
-#include <SDL.h>
+#include "rt_sdl.h"
 
+#include <SDL.h>
 #include <time.h>
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include <vector>
 
 #include "rt_internal.h"
-#include "rt_sdl.h"
 #include "rt_sdl_internal.h"
 
 // ---- key codes ----
@@ -28,6 +28,7 @@ namespace {
 // SDL scan codes are USB usage numbers; set-1 codes follow the PC keyboard.
 // Extended keys are 0x80 + their base code; right Ctrl, right Alt and keypad
 // Enter count as their main-block keys, keypad keys keep keypad codes.
+// clang-format off
 constexpr std::pair<SDL_Scancode, int32_t> kKeyCodes[] = {
     {SDL_SCANCODE_A, 30}, {SDL_SCANCODE_B, 48}, {SDL_SCANCODE_C, 46}, {SDL_SCANCODE_D, 32},
     {SDL_SCANCODE_E, 18}, {SDL_SCANCODE_F, 33}, {SDL_SCANCODE_G, 34}, {SDL_SCANCODE_H, 35},
@@ -64,6 +65,7 @@ constexpr std::pair<SDL_Scancode, int32_t> kKeyCodes[] = {
     {SDL_SCANCODE_APPLICATION, 0x80 + 93}, {SDL_SCANCODE_LCTRL, 29}, {SDL_SCANCODE_LSHIFT, 42},
     {SDL_SCANCODE_LALT, 56}, {SDL_SCANCODE_LGUI, 0x80 + 91}, {SDL_SCANCODE_RCTRL, 29},
     {SDL_SCANCODE_RSHIFT, 54}, {SDL_SCANCODE_RALT, 56}, {SDL_SCANCODE_RGUI, 0x80 + 92},
+    // clang-format on
 };
 
 const std::array<uint8_t, SDL_NUM_SCANCODES>& key_table() {
@@ -244,9 +246,9 @@ class SdlBackend final : public RtBackend {
       return SDL_UpdateWindowSurface(window_) == 0;
     }
     // Any other: converted, and scaled when the screen has another size.
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(frame.px.data()), frame.w, frame.h, 32, frame.w * 4,
-        SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* src =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.px.data()), frame.w, frame.h,
+                                           32, frame.w * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!src) return false;
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
     const int rc = (screen->w == frame.w && screen->h == frame.h)
@@ -367,8 +369,8 @@ class SdlBackend final : public RtBackend {
   bool make_texture(int32_t w, int32_t h) {
     if (texture_) SDL_DestroyTexture(texture_);
     // ABGR8888 is red in the low byte of each 32-bit pixel, as RtImage.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
-                                 SDL_TEXTUREACCESS_STREAMING, w, h);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     tex_w_ = texture_ ? w : 0;
     tex_h_ = texture_ ? h : 0;
     if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);

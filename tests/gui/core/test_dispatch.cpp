@@ -13,8 +13,8 @@ TEST_F(Dispatch, HoverIsInsideTheBoxAndEdgesAreMaskedOutside) {
   struct Case {
     int32_t mx, my, hover;
   };
-  const Case cases[] = {{0, 0, 1},   {29, 19, 1}, {30, 0, 0},  {0, 20, 0},
-                        {-1, 5, 0},  {5, -1, 0},  {-1, -1, 0}, {15, 10, 1}};
+  const Case cases[] = {{0, 0, 1},  {29, 19, 1}, {30, 0, 0},  {0, 20, 0},
+                        {-1, 5, 0}, {5, -1, 0},  {-1, -1, 0}, {15, 10, 1}};
   for (const Case& c : cases) {
     user_kind().inputs.clear();
     mivu_handle_widget(d, rec("u"), c.mx, c.my, 1, 1);
@@ -82,12 +82,10 @@ TEST_F(Dispatch, OnlyWordsWithoutAnEntryReachTheUserHooks) {
     const char* type;
     bool user;
   };
-  const Case cases[] = {{"", true},         {"button", true},  {"Widget", true},
-                        {"meter", true},    {"SPACER", false}, {"FRAME", false},
-                        {"UNFRAME", false}, {"BUTTON", false}, {"SLIDER", false},
-                        {"RADIO", false},   {"CHECKBOX", false}, {"FILE", false},
-                        {"LIST", false},    {"TEXT", false},   {"TAB", false},
-                        {"COMBO", false}};
+  const Case cases[] = {{"", true},        {"button", true}, {"Widget", true},    {"meter", true},
+                        {"SPACER", false}, {"FRAME", false}, {"UNFRAME", false},  {"BUTTON", false},
+                        {"SLIDER", false}, {"RADIO", false}, {"CHECKBOX", false}, {"FILE", false},
+                        {"LIST", false},   {"TEXT", false},  {"TAB", false},      {"COMBO", false}};
   for (const Case& c : cases) {
     user_kind() = UserKind{};
     Mivu_set("w", "TYPE", RtStr(std::string(c.type)));

@@ -270,8 +270,8 @@ TEST_F(FlowLayout, TooltipIsClampedAtTheTopAndLeftAndMultiLineUsesTheWidestLine)
   EXPECT_EQ(count_colour(88, 39, 24, 1, 0xC0C0C0), 24);
   EXPECT_EQ(count_colour(87, 23, 1, 16, 0xC0C0C0), 16);
   EXPECT_EQ(count_colour(112, 23, 1, 16, 0xC0C0C0), 16);
-  EXPECT_GT(count_colour(92, 23, 16, 8, 0), 0);   // "ab" centred: x 88 + 4
-  EXPECT_GT(count_colour(88, 31, 24, 8, 0), 0);   // "cde" on the second line
+  EXPECT_GT(count_colour(92, 23, 16, 8, 0), 0);  // "ab" centred: x 88 + 4
+  EXPECT_GT(count_colour(88, 31, 24, 8, 0), 0);  // "cde" on the second line
 }
 
 TEST_F(FlowLayout, TooltipWaitsForTheRestingPointer) {

@@ -99,9 +99,9 @@ TEST_F(ScrollBar, ThumbGeometryFollowsTheFixedPointRatio) {
   EXPECT_EQ(frame_colour(90, 30), kBright);
   EXPECT_EQ(frame_colour(90, 68), kBright);
   // Across a row: track 79..98, outline 82 and 95, face 83..94 (bw - 8).
-  const int32_t want[] = {kNorm,  kBright, kBright, kNorm, kBright, kBright, kBright,
-                          kBright, kNorm,  kNorm,   kNorm, kNorm,   kNorm,   kNorm,
-                          kNorm,  kNorm,   kNorm,   kBright, kBright, kNorm, 0};
+  const int32_t want[] = {kNorm,   kBright, kBright, kNorm,   kBright, kBright, kBright,
+                          kBright, kNorm,   kNorm,   kNorm,   kNorm,   kNorm,   kNorm,
+                          kNorm,   kNorm,   kNorm,   kBright, kBright, kNorm,   0};
   for (int32_t x = 79; x <= 99; ++x) EXPECT_EQ(frame_colour(x, 50), want[x - 79]) << x;
 }
 

@@ -223,9 +223,8 @@ TEST_F(ShowEngine, DraggingTheDialogBarScrollsInPixelsWithFocusSB) {
   };
   // Input column: mouse x - 3 + 10 within WIDTH - 20 .. WIDTH - 1, so from
   // x 79; 100 rows tall from y 3, less 32 kept for the grip when scaleable.
-  const Case cases[] = {{false, 79, 53, true},  {false, 78, 53, false},
-                        {false, 79, 102, true}, {true, 79, 70, true},
-                        {true, 79, 71, false},  {true, 79, 102, false}};
+  const Case cases[] = {{false, 79, 53, true}, {false, 78, 53, false}, {false, 79, 102, true},
+                        {true, 79, 70, true},  {true, 79, 71, false},  {true, 79, 102, false}};
   for (const Case& c : cases) {
     restart();
     Mivu_pushdialog(0, 0, 106, 106);
@@ -251,7 +250,7 @@ TEST_F(ShowEngine, DraggingTheDialogBarScrollsInPixelsWithFocusSB) {
   EXPECT_EQ(Mivu_get_Str("", "FOCUS"), RtStr("SB"));
   EXPECT_EQ(mivu_current_dialog().main.scroll, 50 * 25 / 96);
   EXPECT_EQ(prop("c", "YPOS"), 3);  // scrolled above the client top
-  mouse(300, 103, true);  // far off the bar, still dragging
+  mouse(300, 103, true);            // far off the bar, still dragging
   pass();
   EXPECT_EQ(mivu_current_dialog().main.scroll, 25);
   EXPECT_EQ(user_kind().draws.back().ytop, -25);

@@ -74,8 +74,8 @@ struct Fields {
 };
 
 Fields fields_now() {
-  return {Mivu_get_Str("tx_R", "TEXT"), Mivu_get_Str("tx_G", "TEXT"),
-          Mivu_get_Str("tx_B", "TEXT"), Mivu_get_Str("tx_H", "TEXT")};
+  return {Mivu_get_Str("tx_R", "TEXT"), Mivu_get_Str("tx_G", "TEXT"), Mivu_get_Str("tx_B", "TEXT"),
+          Mivu_get_Str("tx_H", "TEXT")};
 }
 
 // Runs the picker directly; `fields` gets the numbers shown at the picker's
@@ -164,10 +164,10 @@ TEST_F(ColourPicker, OpensWithTheGivenColourAndAnswersItUnchangedOnOk) {
   EXPECT_EQ(s.moveable, 1);
   EXPECT_EQ(s.caption, RtStr("Color Picker"));
   const std::vector<std::string> order = {
-      "SPACER:",       "WIDGET:R",      "SLIDER:sl_R",     "TEXT:tx_R",         "SPACER:",
-      "WIDGET:G",      "SLIDER:sl_G",   "TEXT:tx_G",       "SPACER:",           "WIDGET:B",
-      "SLIDER:sl_B",   "TEXT:tx_B",     "SPACER:",         "WIDGET:H",          "SLIDER:sl_H",
-      "TEXT:tx_H",     "SPACER:",       "FRAME:fr_center", "BUTTON:bt_ok",      "BUTTON:bt_cancel",
+      "SPACER:",     "WIDGET:R",    "SLIDER:sl_R",     "TEXT:tx_R",    "SPACER:",
+      "WIDGET:G",    "SLIDER:sl_G", "TEXT:tx_G",       "SPACER:",      "WIDGET:B",
+      "SLIDER:sl_B", "TEXT:tx_B",   "SPACER:",         "WIDGET:H",     "SLIDER:sl_H",
+      "TEXT:tx_H",   "SPACER:",     "FRAME:fr_center", "BUTTON:bt_ok", "BUTTON:bt_cancel",
       "UNFRAME:"};
   EXPECT_EQ(s.order, order);
   // Fields at INT(component x 255.01): 0x80 / 255 x 255.01 = 128.005.
@@ -248,7 +248,8 @@ TEST_F(ColourPicker, SlidersGiveTheColourAndNumbersByTheBrightnessRule) {
     std::vector<std::string> texts;
     user.inspect = [&](int64_t f) {
       if (f != static_cast<int64_t>(c.moves.size()) * 2 || !texts.empty()) return;
-      for (const Move& m : c.moves) texts.push_back(Mivu_get_Str(RtStr(std::string(m.slider)), "TEXT").bytes());
+      for (const Move& m : c.moves)
+        texts.push_back(Mivu_get_Str(RtStr(std::string(m.slider)), "TEXT").bytes());
     };
     click(user.steps, press_centre("bt_ok"));
     Fields fields;

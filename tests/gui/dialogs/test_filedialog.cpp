@@ -289,8 +289,8 @@ TEST_F(FileDialog, OpenTakesTypedNamesOnlyForExistingFiles) {
   const Case cases[] = {
       {"b.txt", "b.txt"},
       {"missing.txt", ""},
-      {"sub", ""},  // a directory is no file
-      {"", ""},     // OK on an empty name
+      {"sub", ""},                   // a directory is no file
+      {"", ""},                      // OK on an empty name
       {"sub/c.zant", "sub/c.zant"},  // taken relative to the listed directory
   };
   for (const Case& c : cases) {

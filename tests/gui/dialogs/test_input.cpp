@@ -157,10 +157,14 @@ TEST_F(InputDialogTest, OpensSquareCentredOnTheLowerCasePage) {
         int32_t width;
       };
       const Key keys[] = {
-          {"bq", "q", s},           {"bp", "p", s},
-          {"b,", ",", s},           {"b.", ".", s},
-          {"bm", "m", s},           {"bShift", "^", s},
-          {"b\x08", "<-", 2 * s + 2}, {"b ", "", 6 * s + 10},
+          {"bq", "q", s},
+          {"bp", "p", s},
+          {"b,", ",", s},
+          {"b.", ".", s},
+          {"bm", "m", s},
+          {"bShift", "^", s},
+          {"b\x08", "<-", 2 * s + 2},
+          {"b ", "", 6 * s + 10},
           {"b\n", "Enter", 2 * s + 2},
       };
       for (const Key& k : keys) {
@@ -232,7 +236,7 @@ TEST_F(InputDialogTest, ShowsOnlyItsOwnDialogAndPresentsNoFrameForTheOldPage) {
   std::vector<int32_t> first_key_x;  // XPOS of "b7" at each dispatch it exists
   script.act([] {
     const RtImage& shown = rt_headless_presented();
-    EXPECT_EQ(rt_colour_of_pixel(shown.at(5, 5)), 0);            // the dialog beneath: not drawn
+    EXPECT_EQ(rt_colour_of_pixel(shown.at(5, 5)), 0);             // the dialog beneath: not drawn
     EXPECT_EQ(rt_colour_of_pixel(shown.at(160, 200)), 0xC0C0C0);  // the outline
     EXPECT_EQ(rt_colour_of_pixel(shown.at(170, 390)), 0xFFFFFF);  // the client area
   });
@@ -261,12 +265,9 @@ TEST_F(InputDialogTest, ClickedKeysTypeAtTheCaretAndOkOrCancelAnswers) {
     const char* answer;
   };
   const Case cases[] = {
-      {"", {"bh", "bi", "btOK"}, "hi"},
-      {"", {"btOK"}, ""},
-      {"", {"bh", "bi", "btCancel"}, ""},
-      {"abc", {"bx", "btOK"}, "xabc"},  // the caret starts at 0
-      {"abc", {"bx", "btCancel"}, "abc"},
-      {"abc", {"b.", "b,", "btOK"}, ".,abc"},
+      {"", {"bh", "bi", "btOK"}, "hi"},   {"", {"btOK"}, ""},
+      {"", {"bh", "bi", "btCancel"}, ""}, {"abc", {"bx", "btOK"}, "xabc"},  // the caret starts at 0
+      {"abc", {"bx", "btCancel"}, "abc"}, {"abc", {"b.", "b,", "btOK"}, ".,abc"},
   };
   for (const Case& c : cases) {
     restart();
@@ -321,9 +322,8 @@ TEST_F(InputDialogTest, CancelIsAbbrechenInGerman) {
       EXPECT_EQ(prop("btCancel", "WIDTH"), c.width) << c.locale;
     });
     // The caption stays after a rebuild.
-    script.click("bShift").act([&] {
-      EXPECT_EQ(text_of("btCancel"), RtStr(std::string(c.cancel))) << c.locale;
-    });
+    script.click("bShift").act(
+        [&] { EXPECT_EQ(text_of("btCancel"), RtStr(std::string(c.cancel))) << c.locale; });
     script.click("bA").click("btCancel");
     EXPECT_EQ(run_input(script, "alt"), RtStr("alt")) << c.locale;
   }
@@ -365,9 +365,9 @@ TEST_F(InputDialogTest, TabsSwitchPagesKeepingTextCaretAndSelection) {
     Mivu_set("tx_text", "SELSTART", "1");
     Mivu_set("tx_text", "SELEND", "3");
   });
-  script.tab(2).act(note);  // [0] digits, selection kept
+  script.tab(2).act(note);       // [0] digits, selection kept
   script.click("b1").act(note);  // [1] replaces "el"; the page stays
-  script.tab(0).act(note);  // [2] capitals, caret kept
+  script.tab(0).act(note);       // [2] capitals, caret kept
   // A click on the selected tab, or where a fourth tab would be, changes
   // nothing: no rebuild (the mark survives), no CLICKED.
   script.act([] { Mivu_set("bQ", "SELECT", "5"); });
@@ -433,9 +433,8 @@ TEST_F(InputDialogTest, LatinOnePageTypesSingleBytes) {
     ntabs_select = prop("tab", "SELECT");
     page3 = page_seen();
     for (const char* id : {"b\xB4", "b`", "b\xB0", "b ", "b\n"})
-      row4.push_back({RtStr(std::string(id)), exists(RtStr(std::string(id)))
-                                                  ? prop(id, "WIDTH")
-                                                  : -1});
+      row4.push_back(
+          {RtStr(std::string(id)), exists(RtStr(std::string(id))) ? prop(id, "WIDTH") : -1});
   });
   for (const char* id : {"b\xE4", "b\xDF", "b\xC9"}) {
     script.click(RtStr(std::string(id)));
@@ -474,8 +473,10 @@ TEST_F(InputDialogTest, AllKeysOfEveryPageTypeTheirCharacter) {
   for (int32_t p = 0; p < 4; ++p) {
     for (const char c : pages[p]) {
       // Capitals shift once: back to page 0 before each.
-      if (p == 0) script.tab(0);
-      else script.tab(p);
+      if (p == 0)
+        script.tab(0);
+      else
+        script.tab(p);
       script.click(RtStr("b") + RtStr(std::string(1, c)));
       typed += c;
     }
@@ -494,14 +495,16 @@ TEST_F(InputDialogTest, PhysicalKeyboardTypesIntoTheFieldAndKeepsThePage) {
   script.idle().act([&] { seen.push_back(page_seen()); });
   script.act([] { rt_headless_type("\xFC"); }).idle(2).act([&] { seen.push_back(page_seen()); });
   script.click("btOK");
-  EXPECT_EQ(run_input(script, "ab"), RtStr("\xFC" "ab"));
+  EXPECT_EQ(run_input(script, "ab"), RtStr("\xFC"
+                                           "ab"));
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].text, RtStr("Zab"));
   EXPECT_EQ(seen[0].select, 0);
   EXPECT_TRUE(seen[0].upper);
   EXPECT_EQ(seen[1].text, RtStr("ab"));
   EXPECT_EQ(seen[1].select, 0);
-  EXPECT_EQ(seen[2].text, RtStr("\xFC" "ab"));
+  EXPECT_EQ(seen[2].text, RtStr("\xFC"
+                                "ab"));
   EXPECT_EQ(seen[2].select, 0);
 }
 
@@ -522,7 +525,9 @@ TEST_F(InputDialogTest, HandheldPlatformOpensItFromAnEditableTextField) {
     int32_t in_dlg = 0;
     Script script;
     script.click("name");
-    script.then([] { return mivu_stack.size() == 2; }).act([&] { in_dlg = rt_int(MIVU_IN_INPUT_DLG); });
+    script.then([] { return mivu_stack.size() == 2; }).act([&] {
+      in_dlg = rt_int(MIVU_IN_INPUT_DLG);
+    });
     script.click("bn").click("be").click("bw").click("btOK");
     script.install();
     for (int i = 0; i < 60 && text_of("name") == RtStr("old"); ++i) {
@@ -549,9 +554,7 @@ TEST_F(InputDialogTest, KeyboardFrameIsSavedAsPng) {
   script.click("bShift").click("bH").click("ba").click("bl").click("bl").click("bo");
   script.click("b ").tab(3).click("b\xFC").click("b\xDF");
   // The pointer resting on a key shows its tooltip after 500 ms.
-  script.act([] {
-    rt_headless_mouse(prop("b\xE4", "XPOS") + 10, prop("b\xE4", "YPOS") + 10);
-  });
+  script.act([] { rt_headless_mouse(prop("b\xE4", "XPOS") + 10, prop("b\xE4", "YPOS") + 10); });
   script.idle(40).act([&] { shot = rt_headless_presented(); });
   script.click("btOK");
   EXPECT_EQ(run_input(script, "", 1), RtStr("Hallo \xFC\xDF"));

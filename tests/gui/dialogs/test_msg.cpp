@@ -183,8 +183,10 @@ TEST_F(MessageBox, WidthIsAThirdOfTheScreenButAtLeast148) {
     int32_t sw, sh, want_x, want_y, want_w;
   };
   const Case cases[] = {
-      {640, 480, 213, 120, 213}, {447, 480, 149, 120, 149},
-      {446, 480, 149, 120, 148}, {300, 400, 76, 100, 148},
+      {640, 480, 213, 120, 213},
+      {447, 480, 149, 120, 149},
+      {446, 480, 149, 120, 148},
+      {300, 400, 76, 100, 148},
   };
   for (const Case& c : cases) {
     RtProjectSettings settings;

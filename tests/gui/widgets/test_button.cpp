@@ -32,19 +32,19 @@ TEST_F(Button, AutomaticSizesFollowTheCaptionCode) {
   };
   // 8 x 8 font, minimum 16.
   const Case cases[] = {
-      {"OK", 0, 0, 24, 16},         // MAX(16, 2 x 8 + 8), MAX(16, 8 + 4)
-      {"OK", 0, 30, 24, 30},        // a given height stays
+      {"OK", 0, 0, 24, 16},   // MAX(16, 2 x 8 + 8), MAX(16, 8 + 4)
+      {"OK", 0, 30, 24, 30},  // a given height stays
       {"OK", 40, 0, 40, 16},
-      {"SPR_B3", 0, 0, 36, 24},     // sprite 32 x 20, plus 4 each way
+      {"SPR_B3", 0, 0, 36, 24},  // sprite 32 x 20, plus 4 each way
       {"SPR_B3", 50, 0, 50, 24},
-      {"SPR_B3", 10, 0, 56, 24},    // 10 is no automatic width: the label's
-      {"SPR_B 3", 0, 0, 36, 24},    // blanks before the number are skipped
-      {"SPR_B9", 0, 0, 4, 4},       // empty slot
-      {"SPR_Bx", 0, 0, 4, 4},       // no digits: sprite 0, empty
+      {"SPR_B3", 10, 0, 56, 24},  // 10 is no automatic width: the label's
+      {"SPR_B 3", 0, 0, 36, 24},  // blanks before the number are skipped
+      {"SPR_B9", 0, 0, 4, 4},     // empty slot
+      {"SPR_Bx", 0, 0, 4, 4},     // no digits: sprite 0, empty
       {"SPR_C255", 0, 0, 32, 32},
       {"SPR_C255", 0, 20, 32, 20},
       {"SPR_C255", 10, 10, 72, 16},  // neither is 0: the label's sizes
-      {"spr_b3", 0, 0, 56, 16},     // not a code: text
+      {"spr_b3", 0, 0, 56, 16},      // not a code: text
       {"SPR_", 0, 0, 40, 16},
   };
   dialog();
@@ -107,9 +107,9 @@ TEST_F(Button, ClickedOnlyInTheReleasePassOverTheButton) {
     int32_t clicked;
   };
   // Press and release inside; then press inside and release outside.
-  const Step steps[] = {{10, false, 0}, {10, true, 0},  {10, true, 0},  {10, false, 1},
-                        {10, false, 0}, {10, true, 0},  {100, true, 0}, {100, false, 0},
-                        {100, false, 0}};
+  const Step steps[] = {{10, false, 0}, {10, true, 0},   {10, true, 0},
+                        {10, false, 1}, {10, false, 0},  {10, true, 0},
+                        {100, true, 0}, {100, false, 0}, {100, false, 0}};
   int i = 0;
   for (const Step& s : steps) {
     mouse(s.x, 10, s.left);
@@ -202,10 +202,8 @@ TEST_F(Button, SwatchFillsTheFaceAndShrinksWhenPressed) {
   // A pixel of the bottom row of the content and of the face: the face is
   // plain COL_NORM (or COL_HOVER_NORM) there.
   const Case cases[] = {
-      {0, true, 30 * 30, -1, kHoverNorm},
-      {0, false, 30 * 30, -1, kNorm},
-      {1, true, 28 * 28, kHoverNorm, kHoverNorm},
-      {1, false, 28 * 28, kNorm, kHoverNorm},
+      {0, true, 30 * 30, -1, kHoverNorm},         {0, false, 30 * 30, -1, kNorm},
+      {1, true, 28 * 28, kHoverNorm, kHoverNorm}, {1, false, 28 * 28, kNorm, kHoverNorm},
       {5, false, 28 * 28, kNorm, kHoverNorm},
   };
   for (const Case& c : cases) {

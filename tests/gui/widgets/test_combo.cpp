@@ -222,11 +222,9 @@ TEST_F(ComboBox, ShowsTheChosenItemShiftedUnlessItIsTheFirst) {
   // Content box (1, 1, 64 - 16 - 2, 14), one pixel smaller on every side when
   // SELECT is not 0; a sprite one pixel smaller again.
   const Case cases[] = {
-      {0, kRed, 1, 1, 46, 14},
-      {1, kGreen, 2, 2, 44, 12},
-      {2, kBlue, 3, 3, 42, 10},
-      {-1, -1, 0, 0, 0, 0},  // nothing chosen: an empty box
-      {3, -1, 0, 0, 0, 0},   // beyond the last item: empty too
+      {0, kRed, 1, 1, 46, 14},  {1, kGreen, 2, 2, 44, 12},
+      {2, kBlue, 3, 3, 42, 10}, {-1, -1, 0, 0, 0, 0},  // nothing chosen: an empty box
+      {3, -1, 0, 0, 0, 0},                             // beyond the last item: empty too
   };
   mouse(kX + 20, kY + 8);  // hovered: drawn opaque
   for (const Case& c : cases) {

@@ -13,7 +13,9 @@ constexpr int32_t kGrey = 0xC0C0C0;
 
 class FileField : public CaptionWidgetTest {
  protected:
-  static std::string text(const char* id) { return Mivu_get_Str(RtStr(std::string(id)), "TEXT").bytes(); }
+  static std::string text(const char* id) {
+    return Mivu_get_Str(RtStr(std::string(id)), "TEXT").bytes();
+  }
 };
 
 TEST_F(FileField, CreationSizes) {
@@ -58,7 +60,8 @@ TEST_F(FileField, DiskIconWithItsThinBars) {
       EXPECT_EQ(px(x, y), want) << x << " " << y;
     }
   EXPECT_EQ(count_colour(kX, kY, 96, 16, kGrey), 4 + 5 + 4);
-  EXPECT_EQ(count_colour(kX, kY, 96, 16, kDiskLight) + count_colour(kX, kY, 96, 16, kDisk), 81 - 13);
+  EXPECT_EQ(count_colour(kX, kY, 96, 16, kDiskLight) + count_colour(kX, kY, 96, 16, kDisk),
+            81 - 13);
 }
 
 TEST_F(FileField, FaceOutlineAndHover) {
@@ -92,8 +95,7 @@ TEST_F(FileField, NameIsThePartAfterTheLastSlash) {
     int32_t ink_x;  // -1: nothing inked
   };
   const Case cases[] = {
-      {"I", 12},        {"dir/I", 12}, {"/a/b/I", 12}, {"x\\I", 12 + 16},
-      {"I/", -1},       {"/", -1},     {"", -1},
+      {"I", 12}, {"dir/I", 12}, {"/a/b/I", 12}, {"x\\I", 12 + 16}, {"I/", -1}, {"/", -1}, {"", -1},
   };
   Mivu_file("f", "", "", 0, 0);
   for (const Case& c : cases) {
@@ -133,8 +135,9 @@ TEST_F(FileField, ClickRunsTheRequesterInsideTheInputPass) {
   Mvshow(0);
   EXPECT_EQ(rt_headless_frames_presented(), frames);
   EXPECT_EQ(chooser.runs(), 1);
-  EXPECT_EQ(chooser.args(), (std::vector<std::string>{"--file-selection", "--filename=" + rt_dir_current().bytes(),
-                                                      "--file-filter=Images | *.png *.bmp"}));
+  EXPECT_EQ(chooser.args(),
+            (std::vector<std::string>{"--file-selection", "--filename=" + rt_dir_current().bytes(),
+                                      "--file-filter=Images | *.png *.bmp"}));
   EXPECT_EQ(text("f"), "/home/u/pics/I");
   EXPECT_EQ(prop("f", "CLICKED"), 1);
   EXPECT_EQ(px(12, 5), kInk);

@@ -28,11 +28,11 @@ TEST_F(ListWidget, CreationSizesCountAndStartSelection) {
     int32_t w, h, want_w, want_h, want_count, want_select;
   };
   const Case cases[] = {
-      {"a|b", 100, 0, 100, 36, 2, 0},                 // four rows + 4
-      {"a|b", 100, 30, 100, 28, 2, 0},                // cut to three rows + 4
-      {"x|0123456789|yy", 0, 40, 104, 44, 3, 0},      // (10 + 3) x 8
-      {"", 0, 0, 24, 36, 0, -1},                      // 3 cells, nothing to select
-      {"||", 50, 0, 50, 36, 0, -1},                   // empty pieces are no items
+      {"a|b", 100, 0, 100, 36, 2, 0},             // four rows + 4
+      {"a|b", 100, 30, 100, 28, 2, 0},            // cut to three rows + 4
+      {"x|0123456789|yy", 0, 40, 104, 44, 3, 0},  // (10 + 3) x 8
+      {"", 0, 0, 24, 36, 0, -1},                  // 3 cells, nothing to select
+      {"||", 50, 0, 50, 36, 0, -1},               // empty pieces are no items
   };
   int32_t n = 0;
   for (const Case& c : cases) {
@@ -154,12 +154,11 @@ TEST_F(ListWidget, HoverNamesTheRowInsideTheRowArea) {
     int32_t mx, my, hover;
   };
   const Case cases[] = {
-      {"few", 0, 10, -1},   // the left edge is not over a row
-      {"few", 20, 0, -1},   // nor the top edge
-      {"few", 1, 1, 0},
-      {"few", 99, 10, 1},   // no bar: up to the right edge
-      {"few", 20, 33, 4},   // a row past the last item
-      {"many", 87, 10, 1},  // with a bar the last 1.5 cells are not rows
+      {"few", 0, 10, -1},                        // the left edge is not over a row
+      {"few", 20, 0, -1},                        // nor the top edge
+      {"few", 1, 1, 0},     {"few", 99, 10, 1},  // no bar: up to the right edge
+      {"few", 20, 33, 4},                        // a row past the last item
+      {"many", 87, 10, 1},                       // with a bar the last 1.5 cells are not rows
       {"many", 88, 10, -1},
   };
   for (const Case& c : cases) {
@@ -337,7 +336,7 @@ TEST_F(ItemHelpers, ReadsItemsByIndexOrSelection) {
       {"red||blue", 0, 1, "blue"},  // the empty piece is no item
       {"red||blue", 0, 2, ""},
       {"red||blue", 0, 0, "red"},
-      {"a|b|c", 1, -1, "b"},        // a negative index reads SELECT
+      {"a|b|c", 1, -1, "b"},  // a negative index reads SELECT
       {"a|b|c", -1, -1, ""},
       {"a|b|c", 7, -5, ""},
       {"", 0, 0, ""},
@@ -369,11 +368,11 @@ TEST_F(ItemHelpers, InsertKeepsTheChosenItemChosen) {
       {"red|blue", 0, "", 1, "red|<null>|blue", 3, 0},
       {"red|blue", 1, "x", 0, "x|red|blue", 3, 2},
       {"red|blue", -1, "x", 0, "x|red|blue", 3, -1},
-      {"a|b|c", 1, "z", 7, "a|b|c|z", 4, 1},   // past the end: appended
+      {"a|b|c", 1, "z", 7, "a|b|c|z", 4, 1},  // past the end: appended
       {"a|b|c", 2, "z", 3, "a|b|c|z", 4, 2},
       {"a|b|c", 2, "z", -1, "a|b|c|z", 4, 2},
       {"", -1, "only", 0, "only", 1, -1},
-      {"|a||b|", 1, "m", 1, "a|m|b", 3, 2},    // empty pieces are dropped
+      {"|a||b|", 1, "m", 1, "a|m|b", 3, 2},  // empty pieces are dropped
   };
   for (const Case& c : cases) {
     list(c.items, c.select);

@@ -60,9 +60,7 @@ TEST_F(Taps, KeyTapsInATextFieldEachActOnce) {
     int32_t caret;
   };
   const Case cases[] = {
-      {RT_KEY_RIGHT, "abcdef", 4},
-      {RT_KEY_LEFT, "abcdef", 2},
-      {RT_KEY_DELETE, "abcef", 3},
+      {RT_KEY_RIGHT, "abcdef", 4},    {RT_KEY_LEFT, "abcdef", 2}, {RT_KEY_DELETE, "abcef", 3},
       {RT_KEY_BACKSPACE, "abdef", 2},  // its character 8 comes with it: one deletion
       {RT_KEY_END, "abcdef", 6},
   };

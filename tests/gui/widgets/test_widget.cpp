@@ -21,7 +21,7 @@ TEST_F(WidgetCreation, GeneratedLabelIdsCountRecordsAndSizesAreAutomatic) {
   const MIVU_WDG& w4 = rec("iwdg%4");
   EXPECT_EQ(w4.type_Str, RtStr("WIDGET"));
   EXPECT_EQ(w4.text_Str, RtStr("OK"));
-  EXPECT_EQ(w4.width, 24);  // MAX(16, 2 x 8 + 8)
+  EXPECT_EQ(w4.width, 24);   // MAX(16, 2 x 8 + 8)
   EXPECT_EQ(w4.height, 16);  // MAX(16, 8 + 6)
   Mivu_widget("", "OK", 0, 0);
   EXPECT_GE(mivu_index_widget(mivu_current_dialog(), "iwdg%5", 0), 0);
