@@ -69,7 +69,8 @@ inline std::string noise_png(int32_t w, int32_t h) {
 
 // A PNG of one colour (0xBBGGRR), made on first use.
 inline std::string flat_png(int32_t w, int32_t h, uint32_t colour) {
-  const std::string name = "flat" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+  const std::string name =
+      "flat" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::to_string(colour) + ".png";
   if (std::filesystem::exists(folder() / name)) return (folder() / name).string();
   std::vector<uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
   for (std::size_t i = 0; i < rgb.size(); i += 3) {

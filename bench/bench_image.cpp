@@ -72,10 +72,10 @@ void decode_file(benchmark::State& state, const std::string& path) {
   state.SetItemsProcessed(state.iterations() * kBig * kBig);
 }
 
-void BM_DecodeBmp(benchmark::State& state) {
+void BM_DecodeBmpFile(benchmark::State& state) {
   decode_file(state, bench_files::noise_bmp(kBig, kBig));
 }
-BENCHMARK(BM_DecodeBmp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeBmpFile)->Unit(benchmark::kMillisecond);
 
 void BM_DecodePngFile(benchmark::State& state) {
   decode_file(state, bench_files::noise_png(kBig, kBig));

@@ -31,6 +31,7 @@ constexpr std::array<char, 512> kHexPairs = [] {
 }();
 
 // decToHex(v, 8) and decToHex(v, 4) into d, without a string.
+static_assert(graphicDataHexSize == 8 && sizeDataHexSize == 4, "the group writers' widths");
 inline char* putHex8(char* d, uint32_t v) {
   std::memcpy(d, &kHexPairs[2 * (v >> 24)], 2);
   std::memcpy(d + 2, &kHexPairs[2 * ((v >> 16) & 255)], 2);
@@ -68,10 +69,11 @@ void writeSpriteData(int32_t handle, const RtArray<int32_t>& data, int32_t maxDa
   const int32_t n = data.size();
   // Read front to back, every index below n.
   const int32_t* const px = data.storage().data();
-  // The groups of the line being collected: room for a full line (at most
-  // 13 characters a group, and never more groups than pixels).
+  // The groups of the line being collected: room for a full line (a run is
+  // "*", its length and the pixel; never more groups than pixels).
+  constexpr int64_t kGroupMax = 1 + sizeDataHexSize + graphicDataHexSize;
   const int64_t perLine = std::min<int64_t>(int64_t{std::max(maxDataPerLine, 0)} + 1, n);
-  std::string groups(static_cast<std::size_t>(perLine * 13), '\0');
+  std::string groups(static_cast<std::size_t>(perLine * kGroupMax), '\0');
   char* const first = groups.data();
   char* at = first;
   // The DATA line written from them, its prefix kept between lines.

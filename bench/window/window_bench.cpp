@@ -179,11 +179,11 @@ class Measuring final : public RtBackend {
   Options options_;
   RtImage copy_;
   std::vector<double> times_;
-  std::vector<double> late_;
+  std::vector<double> late_;        // how long after its deadline each wait returned
   std::vector<double> wakes_;       // when each wait returned: the frames' starts
   std::vector<double> present_ms_;  // wall time of each presentation
   std::vector<double> work_ms_;     // from the end of a wait to the next presentation
-  double last_wake_ = -1;           // how long after its deadline each wait returned
+  double last_wake_ = -1;
   double start_ms_ = -1;
   double measure_start_ms_ = -1;
   double cpu_start_ = -1;

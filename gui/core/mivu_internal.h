@@ -1,6 +1,6 @@
 // Mivu's engine internals, shared by the toolkit's own sources: the layers
 // above (widget kinds, standard dialogs) build on them and register with
-// them; nothing here names a kind or a dialog.
+// them; nothing here names a widget kind's or a dialog's routines.
 #pragma once
 
 #include <cstdint>

@@ -274,10 +274,11 @@ void dim_dialog(const DialogFrame& f) {
   rt_set_alpha_mode(0);
 }
 
-// Runs inside this frame, after the drawing; the popup pushes and pops a
-// dialog of its own, so property access by id addresses the requesting
-// dialog again, and d keeps its place meanwhile. No request survives its
-// frame; a code without a handler does nothing.
+// Runs inside the current dialog's frame, after the drawing; the popup
+// pushes and pops a dialog of its own, so property access by id addresses
+// the requesting dialog again, and d keeps its place meanwhile. A request of
+// a pass cut short waits until its dialog is current again, where the ids
+// name its own widgets; a code without a handler does nothing.
 void run_popup_request(MIVU_DLG& d) {
   const int32_t code = d.kick;
   d.kick = 0;
@@ -315,7 +316,7 @@ int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current) {
 
   if (!f.current) dim_dialog(f);
   rt_show_system_pointer(1);
-  run_popup_request(d);
+  if (f.current) run_popup_request(d);
 
   const int32_t content = rt_clamp_int(int64_t{kSpacing} + f.ypos + f.dy_line - f.ytop);
   if (f.current) d.contentheight = content;

@@ -100,8 +100,9 @@ void mivu_handle_list(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my
   // Not clamped: 0 or less means no bar. COUNT is that of the last drawing.
   wdg.smax = rt_clamp_int(int64_t{wdg.count} - wdg.height / ty);
   // The release that ends a drag of the bar is no row click, though it may
-  // fall on the rows: the drag was a scroll, and the rows moved under it.
-  const bool bar_drag = mivu_scrollbar_dragged(mivu_vals, wdg);
+  // fall on the rows: the drag was a scroll, and the rows moved under it. A
+  // bar that went away under the drag (fewer items) holds no drag.
+  const bool bar_drag = wdg.smax > 0 && mivu_scrollbar_dragged(mivu_vals, wdg);
   // SCROLL is read after the bar, so a drag in this frame already counts.
   const int32_t sb = mivu_handle_scrollbar(mivu_vals, wdg, mx, my, b1, b2, wdg.height);
   if (wdg.readonly != 0) return;

@@ -55,6 +55,12 @@ bool tapped(const RtEvents& e, const RtInputState& s) {
   return (e.pressed.left && !s.left) || (e.pressed.right && !s.right) || !e.keys_pressed.empty();
 }
 
+// Milliseconds between two frame deadlines.
+double frame_period() {
+  const int32_t rate = rt_project_settings().frame_rate;
+  return 1000.0 / (rate > 0 ? rate : 60);
+}
+
 void wait_ms(double ms) {
   RtBackend& backend = rt_backend();
   backend.wait_until(backend.now_ms() + ms);
@@ -96,9 +102,7 @@ void rt_present_frame() {
 
   // An absolute deadline; a late frame restarts the count from now, so
   // long blocking work is not followed by a burst of unpaced frames.
-  const int32_t rate = rt_project_settings().frame_rate;
-  const double period = 1000.0 / (rate > 0 ? rate : 60);
-  const double next = g_deadline + period;
+  const double next = g_deadline + frame_period();
   const double now = backend.now_ms();
   if (now > next) {
     g_deadline = now;
@@ -114,9 +118,7 @@ void rt_present_frame() {
 
 int32_t rt_frame_due() {
   // The period rt_present_frame paces by, from its previous deadline.
-  const int32_t rate = rt_project_settings().frame_rate;
-  const double period = 1000.0 / (rate > 0 ? rate : 60);
-  return rt_backend().now_ms() >= g_deadline + period ? 1 : 0;
+  return rt_backend().now_ms() >= g_deadline + frame_period() ? 1 : 0;
 }
 
 void rt_idle_until_input() {
@@ -131,8 +133,9 @@ void rt_idle_until_input() {
     return key || now.mx != mx || now.my != my || now.left != left || now.right != right;
   };
   // A tap shows in the frame as a held button or key, and a tap between two
-  // polls as a press: input as much as a change of the state.
-  if (rt_input_tapped() || input()) return;
+  // polls as a press: input as much as a change of the state. So are
+  // presses and characters still waiting for a frame of their own.
+  if (rt_input_tapped() || !g_keys_pending.empty() || !g_typed_pending.empty() || input()) return;
   for (int i = 0; i < kIdlePolls; ++i) {
     wait_ms(kPollMs);
     dispatch();

@@ -31,25 +31,30 @@ bool g_keys_tapped = false;  // some key of g_keys only by its press
 // as tapping touchpads and scripted clicks send) is shown as held for the
 // whole next frame: the answer stays the same for every query of the frame.
 // A press still held at the presentation shows as it is, unless it is over
-// by the frame's first query.
+// by the frame's first query. A press that queries saw go down and come up
+// again within one frame gets that frame down as well: a dialog below may
+// have read the press and the top one only the release.
 struct Latch {
   bool latched = false;  // shown held this frame
   bool unseen = false;   // pressed, held at the presentation, not seen yet
   bool held = false;     // held at the latest presentation
-  bool seen = false;     // a query since then saw the button go down
+  bool seen = false;     // a query since then saw a new press down
+  bool came_up = false;  // and a later one saw it up again
 
   void see(bool down) {
     latched = latched || (unseen && !down);
+    if (down && (!held || unseen)) seen = true;
+    if (seen && !down) came_up = true;
     unseen = false;
-    seen = seen || (down && !held);
   }
   void renew(bool pressed, bool held_now) {
     // A button held at the presentation before may have gone up and down
     // again since: a query seeing it down proves nothing about the new press.
-    latched = pressed && !seen && !held_now;
+    latched = !held_now && ((pressed && !seen) || (seen && came_up));
     unseen = pressed && !seen && held_now;
     held = held_now;
     seen = false;
+    came_up = false;
   }
 };
 Latch g_left;

@@ -28,6 +28,7 @@ bool g_ending = false;
 // Raised by an end inside the end path, caught by that path.
 struct NestedEnd {
   int32_t code;
+  uint32_t line;
 };
 
 void write_stderr(std::string_view text) {
@@ -139,15 +140,18 @@ RtStr rt_error_log_path() {
 void rt_end_guard_reset() { g_ending = false; }
 
 void rt_end_with(int32_t code, uint32_t line) {
-  if (g_ending) throw NestedEnd{code};
+  if (g_ending) throw NestedEnd{code, line};
   g_ending = true;
   g_error = code;
   int32_t exit_code = code;
-  // A failure while closing turns a clean end into a failed one.
-  auto note = [&exit_code](const NestedEnd& nested) {
-    if (exit_code == RT_ERR_NONE) exit_code = nested.code;
+  uint32_t exit_line = line;
+  // A failure while closing (the last lines of a channel meeting a full
+  // disk) turns a clean end into a failed one, and the record says so.
+  auto note = [&exit_code, &exit_line](const NestedEnd& nested) {
+    if (exit_code != RT_ERR_NONE) return;
+    exit_code = nested.code;
+    exit_line = nested.line;
   };
-  if (g_settings.debug_mode) append_end_record(code, line);
   try {
     rt_file_close_all();
   } catch (const NestedEnd& nested) {
@@ -158,6 +162,7 @@ void rt_end_with(int32_t code, uint32_t line) {
   } catch (const NestedEnd& nested) {
     note(nested);
   }
+  if (g_settings.debug_mode) append_end_record(exit_code, exit_line);
   g_error = exit_code;
   // A headless end returns control to the test, which may go on using the
   // runtime: its next end is a new one.

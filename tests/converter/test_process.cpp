@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -505,13 +506,7 @@ TEST_F(Process, AFailedWriteRemovesTheFileSaysSoAndARetryWorks) {
     // the scenario, it leaves with its verdict.
     try {
       [&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const auto limit = [](rlim_t bytes) {
-          rlimit lim{};
-          ::getrlimit(RLIMIT_FSIZE, &lim);
-          lim.rlim_cur = bytes;
-          EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
-        };
+        std::optional<FileSizeLimit> limit;
         // Every status update presents, so the status line shows how far a run got.
         rt_headless_set_work_ms(20);
         std::string whole;
@@ -528,7 +523,7 @@ TEST_F(Process, AFailedWriteRemovesTheFileSaysSoAndARetryWorks) {
         wait_for_entries(2);
         for (const bool at_close : {false, true}) {
           then("a file size limit", [this, at_close, &limit, &whole] {
-            limit(at_close ? whole.size() - 1 : 8192);
+            limit.emplace(at_close ? whole.size() - 1 : 8192);
             status_.clear();
           });
           run_into_out();
@@ -547,7 +542,7 @@ TEST_F(Process, AFailedWriteRemovesTheFileSaysSoAndARetryWorks) {
         // Lines still waiting when another failure ends the run: the close
         // meets the failed write, and that is what the user hears of.
         then("a small block, then an entry that is gone; no frame in the run", [&limit] {
-          limit(8192);
+          limit.emplace(8192);
           rt_headless_set_work_ms(0);
           main_widget("filesList").text_Str = "|b.png|gone.png";
         });
@@ -557,7 +552,7 @@ TEST_F(Process, AFailedWriteRemovesTheFileSaysSoAndARetryWorks) {
         then("no file", [this] { EXPECT_FALSE(exists("out.zant")); });
 
         then("no limit", [&limit] {
-          limit(RLIM_INFINITY);
+          limit.reset();
           main_widget("filesList").text_Str = "|noise.png|b.png";
         });
         run_into_out();

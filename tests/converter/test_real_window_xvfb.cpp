@@ -167,8 +167,14 @@ class RealWindowRun : public ConverterTest {
     const Rect& r = rects_.at(id);
     server_.x("xdotool mousemove --window " + window_ + " " + std::to_string(r.x + dx) + " " +
               std::to_string(r.y + dy));
-    std::this_thread::sleep_for(150ms);
-    const Picture before = watch.empty() ? Picture() : picture(watch);
+    // The pointer's hover shown first: the same picture twice, 100 ms apart.
+    Picture before = watch.empty() ? Picture() : picture(watch);
+    for (int i = 0; i < 50; ++i) {
+      std::this_thread::sleep_for(100ms);
+      Picture now = watch.empty() ? Picture() : picture(watch);
+      if (now == before && i > 0) break;
+      before = std::move(now);
+    }
     server_.x("xdotool click 1");
     if (watch.empty()) {
       std::this_thread::sleep_for(300ms);
@@ -202,6 +208,7 @@ class RealWindowRun : public ConverterTest {
   // click on its bar first when the row is out of sight. A list that lists
   // the same rows again looks the same: changes says whether it will not.
   void open_folder_row(const fs::path& shown, const std::string& name, bool changes) {
+    SCOPED_TRACE("opening " + name + " in " + shown.string());
     const std::vector<std::string> rows = folder_rows(shown);
     const auto it = std::find(rows.begin(), rows.end(), name);
     ASSERT_NE(it, rows.end()) << name << " is not listed in " << shown;
@@ -234,8 +241,9 @@ class RealWindowRun : public ConverterTest {
 };
 
 TEST_F(RealWindowRun, InstantClicksAndTapsConvertTwoImagesThroughTheSaveDialog) {
-  // The images and the output in a folder of its own under /tmp.
-  std::string pattern = "/tmp/hexquill-e2e-XXXXXX";
+  // The images and the output in a folder of its own under /tmp, named to
+  // sort ahead of the folders others make and remove there meanwhile.
+  std::string pattern = "/tmp/!hexquill-e2e-XXXXXX";
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   folder_ = pattern;
   fs::copy_file(testdata("pngsuite/basn3p04.png"), folder_ / kFirst);
@@ -288,7 +296,8 @@ TEST_F(RealWindowRun, InstantClicksAndTapsConvertTwoImagesThroughTheSaveDialog) 
   // The dialog created the file, so the overwrite question comes.
   ASSERT_TRUE(shows("message")) << "no overwrite question";
   click_centre("bt_yes", "");
-  ASSERT_TRUE(shows("main"));
+  EXPECT_TRUE(shows("main")) << "probe " << server_.pixel(window_, kProbeX, kProbeY) << " main "
+                             << probes_["main"] << " message " << probes_["message"];
 
   const std::string expected = golden(folder_.string());
   std::string out;

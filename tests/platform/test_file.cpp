@@ -44,31 +44,6 @@ std::vector<std::string> listing(const RtArray<RtStr>& a) {
   return v;
 }
 
-// A file size limit for this process while it lives: writes past it fail
-// (EFBIG) instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    struct sigaction ign {};
-    ign.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ign, &old_act_);
-    ::getrlimit(RLIMIT_FSIZE, &old_lim_);
-    rlimit lim = old_lim_;
-    lim.rlim_cur = bytes;
-    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_lim_);
-    ::sigaction(SIGXFSZ, &old_act_, nullptr);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  struct sigaction old_act_ {};
-  rlimit old_lim_{};
-};
-
 // TMPDIR, and so the error log, in a folder of the test's own while it lives.
 class ScopedTmpdir {
  public:
@@ -320,18 +295,22 @@ TEST_F(FileTest, FailedWriteEndsWithCode3NamingItsLineKeepingEarlierLines) {
   }
 
   // At a program end the other channels still get their lines, and the end
-  // that was clean carries the failure's code.
+  // that was clean carries the failure's code, in its record too.
   rt_headless_start();
+  uint32_t last = 0;
   const int32_t code = end_code([&] {
     ASSERT_NE(rt_file_open(0, "full.txt", RT_FILE_WRITE), 0);
     ASSERT_NE(rt_file_open(1, "kept.txt", RT_FILE_WRITE), 0);
     const FileSizeLimit limit(32);
+    last = __LINE__ + 1;
     rt_file_write_line(0, RtStr(too_long));
     rt_file_write_line(1, "kept");
     rt_end();
   });
   EXPECT_EQ(code, RT_ERR_FILE);
   EXPECT_EQ(slurp("kept.txt"), "kept\r\n");
+  EXPECT_EQ(slurp((dir_ / "ErrorLog.txt").string()),
+            "-End On Line 3 " + std::to_string(last) + "\r\n");
 }
 
 // A checked channel leaves failed writes to its caller: nothing ends, the

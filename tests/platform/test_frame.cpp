@@ -230,6 +230,15 @@ TEST_F(FrameTest, IdleUntilInputReturnsAtOnceOnInputElseAfterFifteenPolls) {
          rt_present_frame();
        },
        [](int) {}, 0.0},
+      // The frame up between two taps of one key: the second still waits.
+      {"a key's second tap waiting for its frame",
+       [] {
+         rt_headless_tap(30);
+         rt_headless_tap(30);
+         rt_present_frame();
+         rt_present_frame();
+       },
+       [](int) {}, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

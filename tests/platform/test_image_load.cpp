@@ -887,10 +887,10 @@ uint64_t address_space_bytes() {
 }
 
 // Exit status: 0 refused, 1 loaded, 2 the cap could not be set.
-int run_memory_case(const std::string& spec) {
-  const std::size_t colon = spec.find(':');
-  const std::string file = spec.substr(0, colon);
-  const uint64_t room_mib = std::stoull(spec.substr(colon + 1));
+int run_memory_case(const std::string& what) {
+  const std::size_t colon = what.find(':');
+  const std::string file = what.substr(0, colon);
+  const uint64_t room_mib = std::stoull(what.substr(colon + 1));
   std::vector<uint8_t> bytes;
   if (file == "png-wide") {
     // 2^26 x 1 RGB, its data cut after the first bytes: libpng's own row
@@ -917,9 +917,9 @@ int run_memory_case(const std::string& spec) {
 }
 
 TEST(ImageMemory, RunningOutRefusesTheFileNeverEndsTheProgram) {
-  if (const char* spec = std::getenv(kMemoryCase)) _exit(run_memory_case(spec));
+  if (const char* what = std::getenv(kMemoryCase)) _exit(run_memory_case(what));
   struct Case {
-    const char* spec;  // file:room in MiB, 0 for no cap
+    const char* what;  // file:room in MiB, 0 for no cap
     int status;
   };
   std::vector<Case> cases = {
@@ -936,7 +936,7 @@ TEST(ImageMemory, RunningOutRefusesTheFileNeverEndsTheProgram) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      setenv(kMemoryCase, c.spec, 1);
+      setenv(kMemoryCase, c.what, 1);
       const char* asan = std::getenv("ASAN_OPTIONS");
       setenv("ASAN_OPTIONS",
              (std::string(asan ? asan : "") + ":allocator_may_return_null=1").c_str(), 1);
@@ -947,8 +947,8 @@ TEST(ImageMemory, RunningOutRefusesTheFileNeverEndsTheProgram) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << c.spec << ": ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.spec;
+    ASSERT_TRUE(WIFEXITED(status)) << c.what << ": ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.what;
   }
 }
 

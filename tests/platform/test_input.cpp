@@ -165,8 +165,9 @@ TEST_F(InputTest, AKeyAndItsCharacterFirstAppearInTheSameFrame) {
 // taps) are never lost: pressed and released between two presentations, a
 // button or key shows held for the whole next frame, then up. A press that
 // some query saw, or that is still held when the frame first looks, shows as
-// it is. Each press of a key gets a frame down of its own, with a frame up
-// between two. Steps: D/U left button down/up, T left tap, R right tap, K
+// it is; seen to come up again within that frame, it also gets the next
+// frame down. Each press of a key gets a frame down of its own, with a frame
+// up between two. Steps: D/U left button down/up, T left tap, R right tap, K
 // Right-arrow tap, H/L Right arrow held/let go, W an input wait with a left
 // tap at its first poll, p present;
 // queries: q left button (rt_mouse_state, checked against rt_mouse_axis(3)),
@@ -183,9 +184,9 @@ TEST_F(InputTest, TapsShowHeldForOneFrameAndHeldPressesAsTheyAre) {
       {"key tap while the frame is drawn", "pkKkpkpk", "0010"},
       {"tap in an input wait", "pWqpqpq", "010"},
       {"held across frames", "pDqpqpUqpq", "1100"},
-      {"pressed and released inside a frame", "pDqUqpq", "100"},
+      {"pressed and released inside a frame", "pDqUqpqpq", "1010"},
       {"held at the presentation, up before the frame looked", "pDpUqqpq", "110"},
-      {"held at the presentation, up after the frame looked", "pDpqUqpq", "100"},
+      {"held at the presentation, up after the frame looked", "pDpqUqpqpq", "1010"},
       {"held, released and tapped", "pDqpUTpqpq", "110"},
       {"two taps between the same frames", "pTTpqpq", "10"},
       {"two key taps between the same frames", "pKKpkpkpkpk", "1010"},

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <linux/capability.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -93,4 +95,29 @@ class UnprivilegedFiles {
 
   Caps saved_{};
   bool dropped_ = false;
+};
+
+// A file size limit for this process while it lives: writes past it fail
+// (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ign, &old_act_);
+    ::getrlimit(RLIMIT_FSIZE, &old_lim_);
+    rlimit lim = old_lim_;
+    lim.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_lim_);
+    ::sigaction(SIGXFSZ, &old_act_, nullptr);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  struct sigaction old_act_ {};
+  rlimit old_lim_{};
 };

@@ -47,6 +47,14 @@ struct Child {
     waitpid(pid, nullptr, 0);
     pid = -1;
   }
+  // Asks the child to end first, as a server that cleans up after itself
+  // (its socket and lock file) needs; killed after a second.
+  void terminate() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100 && poll_status() == -1; ++i) usleep(10000);
+    stop();
+  }
   // Exit status once the child has ended, -1 while it runs; a child killed
   // by a signal answers 128 + the signal.
   int poll_status() {
@@ -164,7 +172,7 @@ class Xvfb {
   void stop() {
     if (dpy_) XCloseDisplay(dpy_);
     dpy_ = nullptr;
-    xvfb_.stop();
+    xvfb_.terminate();
   }
 
   const std::string& display() const { return display_; }

@@ -149,6 +149,13 @@ void run_script(int64_t max_frames = 600) {
   } catch (const RtProgramEnd&) {
   }
   rt_headless_on_dispatch({});
+  // The program ended by itself before the script was done: the pictures
+  // were never made.
+  if (!closed) {
+    std::fprintf(stderr, "screenshots: the program ended at step \"%s\"\n",
+                 g_steps[at].what.c_str());
+    g_failed = true;
+  }
 }
 
 // ---- the folder the program runs in ----

@@ -68,6 +68,35 @@ TEST_F(ShowEngine, EdgesComeOncePerPressAndReleaseSeenByCurrentPasses) {
   EXPECT_EQ(user_kind().inputs_of("u"), u_calls);  // below the top: no input
 }
 
+// A quick click whose release comes after the dialog below read the pointer
+// (here: while it is drawn) still reaches the top dialog, press and release.
+TEST_F(ShowEngine, QuickClickReleasedWhileTheDialogBelowIsDrawnStillReachesTheTop) {
+  Mivu_pushdialog(0, 0, 640, 480);
+  block("below", 100, 100);
+  Mivu_pushdialog(0, 0, 300, 300);
+  block("top", 100, 100);
+  pass();
+  mivu_set_draw_user([](const RtStr& id, int32_t w, int32_t h, int32_t ytop) {
+    if (id == RtStr("below")) rt_headless_mouse(50, 50, false);
+    user_kind_draw(id, w, h, ytop);
+  });
+  // Pressed while the frame is drawn (after the presentation), or before
+  // the presentation and still held there.
+  for (const bool before : {false, true}) {
+    SCOPED_TRACE(before ? "pressed before the presentation" : "pressed during the frame");
+    std::vector<int32_t> edges;
+    if (before) mouse(50, 50, true);
+    rt_present_frame();
+    if (!before) mouse(50, 50, true);
+    Mvshow(0);
+    for (int i = 0; i < 3; ++i) {
+      edges.push_back(user_kind().last_input_of("top")->b1);
+      pass();
+    }
+    EXPECT_EQ(edges, (std::vector<int32_t>{0, -1, 1}));
+  }
+}
+
 TEST_F(ShowEngine, ReleaseOnHandheldPlatformsPutsThePointerAtTheOrigin) {
   rt_headless_set_platform_name("GP2X");
   Mivu_pushdialog(0, 0, 300, 300);
@@ -610,6 +639,39 @@ TEST_F(ShowEngine, InputRoutineThatChangesTheStackEndsThePassOfItsDialog) {
   }
 }
 
+TEST_F(ShowEngine, ARequestOfAPassCutShortWaitsUntilItsDialogIsCurrentAgain) {
+  popup_log() = PopupLog{};
+  popup_log().answer = 7;
+  PopupTargets t;
+  t.colorpicker = logged_colorpicker;
+  use_popup_targets(t);
+  Mivu_pushdialog(0, 0, 640, 480);
+  target("col", "SPR_C1");
+  block("poster", 30, 30);
+  block("act", 30, 30);
+  MIVU_DLG* const own = &mivu_stack[0];
+  // The poster asks for the picker, then "act" covers the dialog in the
+  // same pass.
+  user_kind().on_input = [](const RtStr& id) {
+    if (id == RtStr("poster")) {
+      mivu_current_dialog().kick = static_cast<int32_t>(MivuPopup::kColourPicker);
+      mivu_current_dialog().kickid_Str = "col";
+    } else if (id == RtStr("act")) {
+      user_kind().on_input = nullptr;
+      Mivu_pushdialog(0, 0, 200, 200);
+    }
+  };
+  pass();
+  pass();  // the covered dialog is drawn below the new one
+  EXPECT_EQ(popup_log().calls, 0);
+  EXPECT_LT(mivu_index_widget(mivu_current_dialog(), "col", 0), 0);
+  Mivu_popdialog();
+  pass();
+  EXPECT_EQ(popup_log().calls, 1);
+  EXPECT_EQ(&mivu_current_dialog(), own);
+  EXPECT_EQ(Mivu_get_Str("col", "TEXT"), RtStr("SPR_C7"));
+}
+
 TEST_F(ShowEngine, InputRoutineThatPopsTheLastDialogLeavesAnEmptyStack) {
   Mivu_pushdialog(0, 0, 400, 300);
   block("act", 30, 30);
@@ -679,9 +741,13 @@ TEST_F(ShowEngine, IdleFramesOfEveryKindAllocateNothing) {
   ASSERT_GT(rec("lst").smax, 0);
   ASSERT_GT(rec("txt").smax, 0);
 
-  for (int i = 0; i < 10; ++i) {
-    rt_present_frame();
+  // Over a whole caret blink (1024 ms), presentations included; the test's
+  // own record of user-kind calls is emptied first (it keeps its capacity).
+  for (int i = 0; i < 64; ++i) {
+    user_kind().inputs.clear();
+    user_kind().draws.clear();
     const AllocationCount allocations;
+    rt_present_frame();
     Mvshow(0);
     EXPECT_EQ(allocations.count(), 0) << "pass " << i;
   }

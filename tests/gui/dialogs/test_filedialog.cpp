@@ -6,8 +6,6 @@
 // the typed name, a drag of the folder list's bar; and the path routines it
 // is built on, with drive, network and home paths that this system never
 // reports itself.
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -69,6 +67,21 @@ class Script {
       y = prop(id, "YPOS") + r * ty + ty / 2;
     });
   }
+  // The row of the item named name (the list unscrolled): other entries of
+  // a shared folder such as /tmp may sort ahead of it.
+  void click_item(const char* id, const char* name) {
+    click_at([id, name](int32_t& x, int32_t& y) {
+      int32_t tx = 0;
+      int32_t ty = 0;
+      rt_font_char_size(tx, ty);
+      int32_t r = 0;
+      while (r < prop(id, "COUNT") &&
+             Mivu_getitemtext_Str(RtStr(std::string(id)), r) != RtStr(std::string(name)))
+        ++r;
+      x = prop(id, "XPOS") + 2 * tx;
+      y = prop(id, "YPOS") + r * ty + ty / 2;
+    });
+  }
   // Clicks the name field behind its text, then types: the characters go
   // to its end.
   void type(const std::string& s) {
@@ -107,31 +120,6 @@ class Script {
   std::vector<std::function<void()>> steps_;
   int32_t x_ = 0;
   int32_t y_ = 0;
-};
-
-// Takes from this thread the power to pass over permission bits, which root
-// has, so that a file's mode holds for root too; gives it back when it goes.
-class OwnerBitsOnly {
- public:
-  OwnerBitsOnly() {
-    header_.version = _LINUX_CAPABILITY_VERSION_3;
-    ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
-    if (!ok_) return;
-    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    ok_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-  }
-  ~OwnerBitsOnly() {
-    if (ok_) ::syscall(SYS_capset, &header_, saved_);
-  }
-  OwnerBitsOnly(const OwnerBitsOnly&) = delete;
-  OwnerBitsOnly& operator=(const OwnerBitsOnly&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  __user_cap_header_struct header_{};
-  __user_cap_data_struct saved_[2]{};
-  bool ok_ = false;
 };
 
 // Each test runs in a fresh tree, current meanwhile:
@@ -363,8 +351,8 @@ TEST_F(FileDialog, SaveNeverEmptiesAFileItCannotRead) {
     fs::permissions(root_ / file, c.mode);
     RtStr got;
     {
-      OwnerBitsOnly owner_bits;
-      if (!owner_bits.ok()) GTEST_SKIP() << "permission bits cannot be made to hold";
+      const UnprivilegedFiles as_user;
+      ASSERT_TRUE(as_user.bound());
       ASSERT_EQ(rt_file_exists(RtStr(path(file))), 0) << c.name;
       Script s;
       s.type(c.name);
@@ -539,13 +527,13 @@ TEST_F(FileDialog, UpFromAFirstLevelFolderReachesTheRootAndEveryTreeBelowIt) {
     if (!fs::is_directory("/" + top)) continue;
     fs::current_path("/" + top);
     Script s;
-    s.click_row("ls_dir", 0);  // ..
+    s.click_item("ls_dir", "..");
     int32_t item = -1;
     s.then([&] {
       EXPECT_EQ(rt_dir_current(), RtStr("/")) << top;
       EXPECT_EQ(Mivu_getitemtext_Str("ls_dir", 0), RtStr("..")) << top;
     });
-    s.click_row("ls_dir", 0);  // up again: the root stays
+    s.click_item("ls_dir", "..");  // up again: the root stays
     s.then([&] {
       EXPECT_EQ(rt_dir_current(), RtStr("/")) << top;
       // Scrolled so that the folder we came from shows.
@@ -585,7 +573,7 @@ TEST_F(FileDialog, LineBreaksTypedIntoTheNameNeverReachThePath) {
     Script s;
     s.type(c.typed);
     if (c.enter) {
-      s.then([] { rt_headless_tap(28); });
+      s.then([] { rt_headless_tap(RT_KEY_ENTER); });
       s.wait(2);
     }
     s.then([&] {

@@ -241,6 +241,19 @@ TEST_F(ListWidget, ReleaseThatEndsADragOfTheBarPicksNoRow) {
     click(40, 10);
     EXPECT_EQ(prop("lst", "CLICKED"), 1) << c.what;
   }
+
+  // A bar that goes away under the drag (the items cut to three) holds no
+  // drag: the release on a row picks it.
+  restart();
+  Mivu_pushdialog(0, 0, 640, 480);
+  Mivu_list("lst", "i0|i1|i2|i3|i4|i5|i6|i7|i8|i9", 100, 0);
+  pass();
+  at(90, 2, true);
+  Mivu_set("lst", "TEXT", "a|b|c");
+  at(90, 2, true);
+  at(40, 20, false);
+  EXPECT_EQ(prop("lst", "SELECT"), 2);
+  EXPECT_EQ(prop("lst", "CLICKED"), 1);
 }
 
 TEST_F(ListWidget, ScrollBelowZeroLeavesTheTopRowsEmpty) {
