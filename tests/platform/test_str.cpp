@@ -100,9 +100,7 @@ TEST(StrToInt, IntegerRule) {
       {"-", 0},
       {"- 5", 0},
       {" \t\r\n\v\f42", 42},
-      {"\xA0"
-       "5",
-       0},  // only the six ASCII white-space bytes are skipped
+      {std::string{'\xA0', '5'}, 0},  // only the six ASCII white-space bytes are skipped
       {"1e3", 1},
       {"007", 7},
       {"2147483647", INT32_MAX},
@@ -111,10 +109,7 @@ TEST(StrToInt, IntegerRule) {
       {"-2147483648", INT32_MIN},
       {"-2147483649", INT32_MIN},
       {"-99999999999999999999999", INT32_MIN},
-      {std::string("12\0"
-                   "3",
-                   4),
-       12},
+      {std::string{'1', '2', '\0', '3'}, 12},
   };
   for (const auto& c : cases) EXPECT_EQ(rt_str_to_int(bytes(c.text)), c.v) << '"' << c.text << '"';
 }
@@ -161,10 +156,7 @@ TEST(StrToFloat, NumberRule) {
       {"0.0000001e-400", 0},
       {"0e999999999999", 0},
       {"123456789012345678901234567890", 123456789012345678901234567890.0},
-      {std::string("7\0"
-                   "8",
-                   3),
-       7},
+      {std::string{'7', '\0', '8'}, 7},
   };
   for (const auto& c : cases)
     EXPECT_EQ(rt_str_to_float(bytes(c.text)), c.v) << '"' << c.text << '"';
