@@ -29,6 +29,7 @@
 #include "mivu_internal.h"
 #include "rt.h"
 #include "rt_headless.h"
+#include "support/scripted_user.h"
 
 namespace fs = std::filesystem;
 
@@ -48,72 +49,13 @@ double wall_ms() {
   return d.count();
 }
 
-// ---- the scripted user ----
-
-bool top_has(const char* id) {
-  return !mivu_stack.empty() && mivu_index_widget(mivu_current_dialog(), RtStr(id), 0) >= 0;
-}
-
-int32_t prop(const char* id, const char* name) { return rt_int(Mivu_get(RtStr(id), RtStr(name))); }
+// ---- the scripted user (support/scripted_user.h) ----
 
 RtStr status_text() {
   MIVU_DLG& d = mivu_stack[0];
   const int32_t i = mivu_index_widget(d, kProcessResult, 0);
   return i < 0 ? RtStr() : d.widgets[i].text_Str;
 }
-
-// Steps run one per dispatch until each answers true.
-class User {
- public:
-  using Step = std::function<bool()>;
-  void add(Step s) { steps_.push_back(std::move(s)); }
-
-  // Presses the widget's centre once its place held still over two
-  // dispatches, and lets go at the next one.
-  void click(const char* id) {
-    auto last = std::make_shared<std::array<int32_t, 4>>();
-    auto pressed = std::make_shared<bool>(false);
-    add([id, last, pressed] {
-      if (*pressed) {
-        rt_headless_mouse(rt_headless_input().mx, rt_headless_input().my, false);
-        return true;
-      }
-      if (!top_has(id)) return false;
-      const std::array<int32_t, 4> r{prop(id, "XPOS"), prop(id, "YPOS"), prop(id, "WIDTH"),
-                                     prop(id, "HEIGHT")};
-      const bool still = r == *last;
-      *last = r;
-      if (!still) return false;
-      rt_headless_mouse(r[0] + r[2] / 2, r[1] + r[3] / 2, true);
-      *pressed = true;
-      return false;
-    });
-  }
-
-  // Runs the main program with the steps; false when it got stuck.
-  bool run() {
-    std::size_t at = 0;
-    int64_t dispatches = 0;
-    bool stuck = false;
-    rt_headless_on_dispatch([&](int64_t) {
-      if (at < steps_.size() && ++dispatches < 100000) {
-        if (steps_[at]()) ++at;
-        return;
-      }
-      stuck = at < steps_.size();
-      rt_headless_close_window();
-    });
-    try {
-      mainProgram();
-    } catch (const RtProgramEnd&) {
-    }
-    rt_headless_on_dispatch({});
-    return !stuck;
-  }
-
- private:
-  std::vector<Step> steps_;
-};
 
 struct Measured {
   double wall = 0, cpu = 0;
@@ -128,15 +70,15 @@ bool convert(const fs::path& image, Measured& m) {
   double wall0 = 0, cpu0 = 0;
   int64_t frames0 = 0;
   bool finished = false;
-  User user;
-  user.add([&image] {
-    if (!top_has("filesList")) return false;
+  ScriptedUser user;
+  user.wait_until("the list", [&image] {
+    if (!ScriptedUser::top_has("filesList")) return false;
     Mivu_set("filesList", "TEXT", RtStr("|") + RtStr(image.string()));
     return true;
   });
   user.click("process");
-  user.add([] {
-    if (!top_has("tx_file")) return false;
+  user.wait_until("the save dialog", [] {
+    if (!ScriptedUser::top_has("tx_file")) return false;
     Mivu_set("tx_file", "TEXT", "out");
     return true;
   });
@@ -145,16 +87,16 @@ bool convert(const fs::path& image, Measured& m) {
   // The dispatch of the message box's last frame: the real clock takes
   // over, and waiting out that frame's period here keeps its wait out of
   // the stretch measured.
-  user.add([&] {
+  user.then("the real clock", [&] {
     rt_headless_set_real_clock(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(17));
     wall0 = wall_ms();
     cpu0 = cpu_ms();
     frames0 = rt_headless_frames_presented();
-    return true;
   });
-  user.add([&] {
-    if (top_has("tx_text")) return true;  // a message instead of the end: not finished
+  user.wait_until("the end of the run", [&] {
+    // A message instead of the end: not finished.
+    if (ScriptedUser::top_has("tx_text")) return true;
     if (status_text() != RtStr("Finished")) return false;
     m.wall = wall_ms() - wall0;
     m.cpu = cpu_ms() - cpu0;
@@ -163,8 +105,15 @@ bool convert(const fs::path& image, Measured& m) {
     finished = true;
     return true;
   });
-  const bool ran = user.run();
-  return ran && finished;
+  const ScriptedUser::Outcome out = user.run(
+      [] {
+        try {
+          mainProgram();
+        } catch (const RtProgramEnd&) {
+        }
+      },
+      100000);
+  return out.finished() && finished;
 }
 
 void run_conversion(benchmark::State& state, const fs::path& image) {

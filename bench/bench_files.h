@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/bmp_file.h"
+
 namespace bench_files {
 
 inline const std::filesystem::path& folder() {
@@ -87,30 +89,12 @@ inline std::string noise_bmp(int32_t w, int32_t h) {
       folder() / ("noise" + std::to_string(w) + "x" + std::to_string(h) + ".bmp");
   if (!std::filesystem::exists(p)) {
     const std::vector<uint8_t> rgb = noise_rgb(w, h);
-    const uint32_t stride = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
-    const uint32_t size = 54 + stride * static_cast<uint32_t>(h);
-    std::vector<uint8_t> b(size, 0);
-    auto put32 = [&b](std::size_t at, uint32_t v) {
-      for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(w));
-    put32(22, static_cast<uint32_t>(h));
-    b[26] = 1;
-    b[28] = 24;
-    for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) {
-      for (std::size_t x = 0; x < static_cast<std::size_t>(w); ++x) {
-        const uint8_t* s = &rgb[(y * static_cast<std::size_t>(w) + x) * 3];
-        uint8_t* d = &b[54 + (static_cast<std::size_t>(h) - 1 - y) * stride + x * 3];
-        d[0] = s[2];
-        d[1] = s[1];
-        d[2] = s[0];
-      }
-    }
+    const std::vector<uint8_t> b = bmp24(w, h, [&rgb, w](int32_t x, int32_t y) {
+      const uint8_t* s = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                               static_cast<std::size_t>(x)) *
+                              3];
+      return uint32_t{s[0]} | uint32_t{s[1]} << 8 | uint32_t{s[2]} << 16;
+    });
     std::ofstream(p, std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   }

@@ -19,6 +19,7 @@
 
 #include "converter.h"
 #include "gui/mivu_test_support.h"
+#include "support/scripted_user.h"
 
 // A message box as the user saw it.
 struct ShownMessage {
@@ -26,7 +27,7 @@ struct ShownMessage {
   std::string text;
 };
 
-class ConverterTest : public MivuTest {
+class ConverterTest : public MivuTest, protected ScriptedUser {
  protected:
   void SetUp() override {
     MivuTest::SetUp();
@@ -63,39 +64,8 @@ class ConverterTest : public MivuTest {
   }
   bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
 
-  // ---- the scripted user ----
+  // ---- steps of the scripted user (support/scripted_user.h) in this program ----
 
-  // One step runs at every dispatch until it answers true; the next step
-  // starts at the following dispatch.
-  struct Step {
-    std::string what;
-    std::function<bool()> run;
-  };
-
-  void step(std::string what, std::function<bool()> run) {
-    steps_.push_back({std::move(what), std::move(run)});
-  }
-  // Runs fn once, at the next dispatch.
-  void then(std::string what, std::function<void()> fn) {
-    step(std::move(what), [fn] {
-      fn();
-      return true;
-    });
-  }
-  void wait_until(std::string what, std::function<bool()> pred) {
-    step(std::move(what), std::move(pred));
-  }
-
-  // Whether the top dialog holds a widget of that id.
-  static bool top_has(const std::string& id) {
-    return !mivu_stack.empty() && mivu_index_widget(mivu_current_dialog(), RtStr(id), 0) >= 0;
-  }
-  static int32_t top_prop(const std::string& id, const char* name) {
-    return rt_int(Mivu_get(RtStr(id), RtStr(std::string(name))));
-  }
-  static std::string top_text(const std::string& id) {
-    return Mivu_get_Str(RtStr(id), "TEXT").bytes();
-  }
   // A widget of the main window, whatever is on top of it.
   static MIVU_WDG& main_widget(const std::string& id) {
     MIVU_DLG& d = mivu_stack[0];
@@ -108,46 +78,8 @@ class ConverterTest : public MivuTest {
            top_prop("bt_no", "CLICKED") == 0;
   }
 
-  // Waits for the widget in the top dialog, presses the left button at
-  // (dx, dy) inside it (negative: from its right or bottom edge; the
-  // default is its centre) and releases it at the next dispatch. The press
-  // waits for a layout that held still over two frames: the first frame of
-  // a window still sizes its automatic widgets.
-  void click(const std::string& id, int32_t dx = INT32_MIN, int32_t dy = INT32_MIN) {
-    struct State {
-      bool pressed = false;
-      int32_t rect[4] = {-1, -1, -1, -1};
-    };
-    auto st = std::make_shared<State>();
-    step("click " + id, [id, dx, dy, st] {
-      if (st->pressed) {
-        rt_headless_mouse(rt_headless_input().mx, rt_headless_input().my, false);
-        return true;
-      }
-      if (!top_has(id) || top_prop(id, "HIDE") != 0) return false;
-      const int32_t r[4] = {top_prop(id, "XPOS"), top_prop(id, "YPOS"), top_prop(id, "WIDTH"),
-                            top_prop(id, "HEIGHT")};
-      const bool still = std::equal(r, r + 4, st->rect);
-      std::copy(r, r + 4, st->rect);
-      if (!still) return false;
-      const int32_t x = dx == INT32_MIN ? r[2] / 2 : dx < 0 ? r[2] + dx : dx;
-      const int32_t y = dy == INT32_MIN ? r[3] / 2 : dy < 0 ? r[3] + dy : dy;
-      rt_headless_mouse(r[0] + x, r[1] + y, true);
-      st->pressed = true;
-      return false;
-    });
-  }
   // Row r of a list of the top dialog (8-pixel rows).
   void click_row(const std::string& id, int32_t r) { click(id, 10, r * 8 + 4); }
-
-  // Clicks into the text field at the end of its one line, rubs out what it
-  // holds and types text; done once the field holds exactly text.
-  void enter_text(const std::string& id, const std::string& text) {
-    click(id, -24, 6);
-    then("type into " + id,
-         [id, text] { rt_headless_type(RtStr(std::string(top_text(id).size(), '\b') + text)); });
-    wait_until(id + " holds " + text, [id, text] { return top_text(id) == text; });
-  }
 
   // Waits for a message box, records it and clicks "bt_yes" (OK, Yes) or
   // "bt_no".
@@ -183,34 +115,15 @@ class ConverterTest : public MivuTest {
   // step. A step that waits for more than max_frames frames fails the test
   // and closes the window. Answers the code of the program end.
   int32_t run_program(int64_t max_frames = 600) {
-    std::size_t at = 0;
-    int64_t since = 0;
-    bool closed = false;
-    rt_headless_on_dispatch([&](int64_t frames) {
-      record_status();
-      if (closed) return;
-      if (at == steps_.size()) {
-        rt_headless_close_window();
-        closed = true;
-        return;
-      }
-      if (since == 0) since = frames;
-      if (frames - since > max_frames) {
-        ADD_FAILURE() << "stuck at step " << at << ": " << steps_[at].what
-                      << (message_box_up() ? "; message box: " + top_text("tx_text") : "");
-        rt_headless_close_window();
-        closed = true;
-        return;
-      }
-      if (steps_[at].run()) {
-        ++at;
-        since = 0;
-      }
-    });
-    const int32_t code = program_end_code([] { mainProgram(); });
-    rt_headless_on_dispatch({});
-    EXPECT_EQ(at, steps_.size()) << "steps left undone";
-    steps_.clear();
+    int32_t code = kNoProgramEnd;
+    const ScriptedUser::Outcome out =
+        run([&code] { code = program_end_code([] { mainProgram(); }); }, max_frames,
+            [](const std::string& step) {
+              ADD_FAILURE() << "stuck at step: " << step
+                            << (message_box_up() ? "; message box: " + top_text("tx_text") : "");
+            },
+            [this] { record_status(); });
+    EXPECT_EQ(out.done, out.total) << "steps left undone";
     return code;
   }
 
@@ -232,7 +145,6 @@ class ConverterTest : public MivuTest {
 
   std::filesystem::path dir_;
   std::filesystem::path old_dir_;
-  std::vector<Step> steps_;
   std::vector<ShownMessage> messages_;
   std::vector<std::string> status_;
 };

@@ -23,6 +23,7 @@
 #include "rt_gfx.h"
 #include "rt_headless.h"
 #include "rt_image_load.h"
+#include "support/bmp_file.h"
 #include "support/rt_test_support.h"
 
 namespace fs = std::filesystem;
@@ -85,37 +86,6 @@ bool write_png(const fs::path& p, int32_t w, int32_t h, uint32_t format,
       png_image_write_to_file(&png, p.string().c_str(), 0, bytes.data(), 0, nullptr) != 0;
   png_image_free(&png);
   return ok;
-}
-
-// A 24-bit bottom-up BMP of 0xBBGGRR colours given top row first.
-std::vector<uint8_t> bmp24(int32_t w, int32_t h, const std::vector<uint32_t>& colours) {
-  const uint32_t stride = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
-  const uint32_t size = 54 + stride * static_cast<uint32_t>(h);
-  std::vector<uint8_t> b(size, 0);
-  auto put32 = [&b](std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-      b[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(w));
-  put32(22, static_cast<uint32_t>(h));
-  b[26] = 1;
-  b[28] = 24;
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) {
-      const uint32_t c = colours[static_cast<std::size_t>(y * w + x)];
-      const std::size_t at =
-          54 + (static_cast<std::size_t>(h - 1 - y)) * stride + static_cast<std::size_t>(x) * 3;
-      b[at] = static_cast<uint8_t>(c >> 16);  // blue
-      b[at + 1] = static_cast<uint8_t>(c >> 8);
-      b[at + 2] = static_cast<uint8_t>(c);
-    }
-  }
-  return b;
 }
 
 void put_be32(std::vector<uint8_t>& b, uint32_t v) {

@@ -25,6 +25,7 @@
 #include "mivu.h"
 #include "rt.h"
 #include "rt_headless.h"
+#include "support/scripted_user.h"
 
 namespace fs = std::filesystem;
 
@@ -39,79 +40,18 @@ const char* const kImages[] = {"pngsuite/basn2c08.png", "pngsuite/basn3p08.png",
 const char* const kFolders[] = {"images", "old", "sounds"};
 const char* const kOutputs[] = {"intro.zant", "menu.zant", "tiles.zant"};
 
-// ---- the scripted user ----
+// ---- the scripted user (support/scripted_user.h) ----
 
-// A step runs at every dispatch until it answers true; the next one starts
-// at the following dispatch.
-struct Step {
-  std::string what;
-  std::function<bool()> run;
-};
-std::vector<Step> g_steps;
+ScriptedUser g_user;
 bool g_failed = false;
 
-void wait_until(std::string what, std::function<bool()> done) {
-  g_steps.push_back({std::move(what), std::move(done)});
-}
-void then(std::string what, std::function<void()> fn) {
-  wait_until(std::move(what), [fn] {
-    fn();
-    return true;
-  });
-}
-
-// Whether the top dialog holds a widget of that id.
-bool top_has(const std::string& id) {
-  return !mivu_stack.empty() && !Mivu_get_Str(RtStr(id), "TYPE").empty();
-}
-int32_t prop(const std::string& id, const char* name) {
-  return rt_int(Mivu_get(RtStr(id), RtStr(std::string(name))));
-}
-std::string text(const std::string& id) { return Mivu_get_Str(RtStr(id), "TEXT").bytes(); }
-
-// Presses the left button at (dx, dy) inside the widget of the top dialog
-// (negative: from its right or bottom edge; its centre by default) once its
-// place has held still over two frames (the first frames of a window still
-// size its widgets), and releases it at the next dispatch.
-void click(const std::string& id, int32_t dx = INT32_MIN, int32_t dy = INT32_MIN) {
-  struct State {
-    bool pressed = false;
-    int32_t rect[4] = {-1, -1, -1, -1};
-  };
-  auto st = std::make_shared<State>();
-  wait_until("click " + id, [id, dx, dy, st] {
-    if (st->pressed) {
-      rt_headless_mouse(rt_headless_input().mx, rt_headless_input().my, false);
-      return true;
-    }
-    if (!top_has(id)) return false;
-    const int32_t r[4] = {prop(id, "XPOS"), prop(id, "YPOS"), prop(id, "WIDTH"),
-                          prop(id, "HEIGHT")};
-    const bool still = std::equal(r, r + 4, st->rect);
-    std::copy(r, r + 4, st->rect);
-    if (!still) return false;
-    const int32_t x = dx == INT32_MIN ? r[2] / 2 : dx < 0 ? r[2] + dx : dx;
-    const int32_t y = dy == INT32_MIN ? r[3] / 2 : dy < 0 ? r[3] + dy : dy;
-    rt_headless_mouse(r[0] + x, r[1] + y, true);
-    st->pressed = true;
-    return false;
-  });
-}
-
-// Clicks into a one-line text field past its text, rubs out what it holds
-// and types s.
-void type_into(const std::string& id, const std::string& s) {
-  click(id, -24, 6);
-  then("type into " + id,
-       [id, s] { rt_headless_type(RtStr(std::string(text(id).size(), '\b') + s)); });
-  wait_until(id + " holds " + s, [id, s] { return text(id) == s; });
-}
+std::string text(const std::string& id) { return ScriptedUser::top_text(id); }
 
 // Saves the frame just presented once n more frames have passed: whatever
 // the last input started has been drawn.
 void shoot(const fs::path& file, int n = 3) {
   auto left = std::make_shared<int>(n);
-  wait_until("picture " + file.filename().string(), [file, left] {
+  g_user.wait_until("picture " + file.filename().string(), [file, left] {
     if (--*left > 0) return false;
     if (!rt_headless_save_png(rt_headless_presented(), RtStr(file.string()))) {
       std::fprintf(stderr, "cannot write %s\n", file.c_str());
@@ -122,40 +62,21 @@ void shoot(const fs::path& file, int n = 3) {
 }
 
 // Runs the program with the script and closes its window after the last
-// step. A step that waits for more than max_frames frames fails the run.
-void run_script(int64_t max_frames = 600) {
-  std::size_t at = 0;
-  int64_t since = 0;
-  bool closed = false;
-  rt_headless_on_dispatch([&](int64_t frames) {
-    if (closed) return;
-    if (since == 0) since = frames;
-    if (at == g_steps.size() || frames - since > max_frames) {
-      if (at < g_steps.size()) {
-        std::fprintf(stderr, "stuck at: %s\n", g_steps[at].what.c_str());
-        g_failed = true;
-      }
-      rt_headless_close_window();
-      closed = true;
-      return;
-    }
-    if (g_steps[at].run()) {
-      ++at;
-      since = 0;
-    }
-  });
-  try {
-    mainProgram();
-  } catch (const RtProgramEnd&) {
-  }
-  rt_headless_on_dispatch({});
-  // The program ended by itself before the script was done: the pictures
-  // were never made.
-  if (!closed) {
-    std::fprintf(stderr, "screenshots: the program ended at step \"%s\"\n",
-                 g_steps[at].what.c_str());
-    g_failed = true;
-  }
+// step. A step that waits for more than 600 frames fails the run, and so
+// does a program that ends by itself before the script is done: the
+// pictures were never made.
+void run_script() {
+  const ScriptedUser::Outcome out = g_user.run(
+      [] {
+        try {
+          mainProgram();
+        } catch (const RtProgramEnd&) {
+        }
+      },
+      600, [](const std::string& step) { std::fprintf(stderr, "stuck at: %s\n", step.c_str()); });
+  if (out.finished()) return;
+  if (out.stuck.empty()) std::fprintf(stderr, "screenshots: the program ended before the script\n");
+  g_failed = true;
 }
 
 // ---- the folder the program runs in ----
@@ -188,23 +109,24 @@ int main(int argc, char** argv) {
     ::setenv("TMPDIR", dir.c_str(), 1);
 
     for (const char* image : kImages) {
-      type_into("fileToLoad", std::string("images/") + fs::path(image).filename().string());
-      click("add");
+      g_user.enter_text("fileToLoad", std::string("images/") + fs::path(image).filename().string());
+      g_user.click("add");
     }
-    type_into("labelText", "sprites");
-    click("process");
-    wait_until("the save dialog", [] { return top_has("tx_file"); });
-    type_into("tx_file", "sprites");
+    g_user.enter_text("labelText", "sprites");
+    g_user.click("process");
+    g_user.wait_until("the save dialog", [] { return ScriptedUser::top_has("tx_file"); });
+    g_user.enter_text("tx_file", "sprites");
     shoot(out / "file-dialog.png");
-    click("bt_ok");
+    g_user.click("bt_ok");
     // The dialog made the file: the run asks before it overwrites.
-    wait_until("the question", [] {
-      return top_has("bt_yes") && text("tx_text").starts_with("The file already exists.");
+    g_user.wait_until("the question", [] {
+      return ScriptedUser::top_has("bt_yes") &&
+             text("tx_text").starts_with("The file already exists.");
     });
-    click("bt_yes");
-    wait_until("the run finished",
-               [] { return mivu_stack.size() == 1 && text("processResult") == "Finished"; });
-    then("pointer off the buttons", [] { rt_headless_mouse(630, 470); });
+    g_user.click("bt_yes");
+    g_user.wait_until("the run finished",
+                      [] { return mivu_stack.size() == 1 && text("processResult") == "Finished"; });
+    g_user.then("pointer off the buttons", [] { rt_headless_mouse(630, 470); });
     shoot(out / "main-window.png");
 
     applyProjectSettings();

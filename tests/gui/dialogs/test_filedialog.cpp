@@ -59,27 +59,17 @@ class Script {
   }
   // Row r of a list, counted from its top row (row 0 with SCROLL 0).
   void click_row(const char* id, int32_t r) {
-    click_at([id, r](int32_t& x, int32_t& y) {
-      int32_t tx = 0;
-      int32_t ty = 0;
-      rt_font_char_size(tx, ty);
-      x = prop(id, "XPOS") + 2 * tx;
-      y = prop(id, "YPOS") + r * ty + ty / 2;
-    });
+    click_at([id, r](int32_t& x, int32_t& y) { row_point(id, r, x, y); });
   }
   // The row of the item named name (the list unscrolled): other entries of
   // a shared folder such as /tmp may sort ahead of it.
   void click_item(const char* id, const char* name) {
     click_at([id, name](int32_t& x, int32_t& y) {
-      int32_t tx = 0;
-      int32_t ty = 0;
-      rt_font_char_size(tx, ty);
       int32_t r = 0;
       while (r < prop(id, "COUNT") &&
              Mivu_getitemtext_Str(RtStr(std::string(id)), r) != RtStr(std::string(name)))
         ++r;
-      x = prop(id, "XPOS") + 2 * tx;
-      y = prop(id, "YPOS") + r * ty + ty / 2;
+      row_point(id, r, x, y);
     });
   }
   // Clicks the name field behind its text, then types: the characters go
@@ -117,6 +107,15 @@ class Script {
   }
 
  private:
+  // A point of row r of the list id, as laid out.
+  static void row_point(const char* id, int32_t r, int32_t& x, int32_t& y) {
+    int32_t tx = 0;
+    int32_t ty = 0;
+    rt_font_char_size(tx, ty);
+    x = prop(id, "XPOS") + 2 * tx;
+    y = prop(id, "YPOS") + r * ty + ty / 2;
+  }
+
   std::vector<std::function<void()>> steps_;
   int32_t x_ = 0;
   int32_t y_ = 0;

@@ -8,7 +8,19 @@
 
 namespace {
 
-using Taps = WidgetTest;
+class Taps : public WidgetTest {
+ protected:
+  // A fresh dialog whose text field "t" holds text, focused, the caret at
+  // caret, shown once.
+  void focused_field(const char* text, int32_t caret) {
+    restart();
+    Mivu_pushdialog(0, 0, 640, 480);
+    Mivu_text("t", RtStr(std::string(text)), 200, 0);
+    Mivu_set("", "FOCUS", "t");
+    rec("t").selstart = rec("t").selend = caret;
+    pass();
+  }
+};
 
 // A click at (x, y): tapped between two frames, or held for three.
 void click_at(int32_t x, int32_t y, bool tap) {
@@ -67,12 +79,7 @@ TEST_F(Taps, KeyTapsInATextFieldEachActOnce) {
   for (const Case& c : cases) {
     for (const bool tap : {true, false}) {
       SCOPED_TRACE(std::to_string(c.key) + (tap ? ", tapped" : ", held for a frame"));
-      restart();
-      Mivu_pushdialog(0, 0, 640, 480);
-      Mivu_text("t", "abcdef", 200, 0);
-      Mivu_set("", "FOCUS", "t");
-      rec("t").selstart = rec("t").selend = 3;
-      pass();
+      focused_field("abcdef", 3);
       if (tap) {
         rt_headless_tap(c.key);
       } else {
@@ -91,12 +98,7 @@ TEST_F(Taps, KeyTapsInATextFieldEachActOnce) {
   // moves the caret.
   for (const int gap : {2, 1, 0}) {
     SCOPED_TRACE("frames between taps: " + std::to_string(gap));
-    restart();
-    Mivu_pushdialog(0, 0, 640, 480);
-    Mivu_text("t", "abcdefgh", 200, 0);
-    Mivu_set("", "FOCUS", "t");
-    rec("t").selstart = rec("t").selend = 0;
-    pass();
+    focused_field("abcdefgh", 0);
     for (int n = 1; n <= 5; ++n) {
       rt_headless_tap(RT_KEY_RIGHT);
       for (int i = 0; i < gap; ++i) pass();
