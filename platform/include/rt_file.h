@@ -1,6 +1,13 @@
 // Files and directories: eight numbered channels, existence, deletion, the
 // current directory with "/" separators and sorted directory listings.
-// Path bytes pass through unchanged in both directions.
+//
+// Paths are the runtime's text, Latin-1, while names on disk are UTF-8: a
+// name whose characters are all in Latin-1 is handed out (current directory,
+// listing) in Latin-1, and a path given in Latin-1 reaches its UTF-8 name.
+// A name that Latin-1 cannot hold (other characters, bytes that are not
+// UTF-8), or whose Latin-1 form names another entry of its folder, is handed
+// out as its bytes, and those bytes reach it again. ASCII passes unchanged.
+// A new name given in Latin-1 is made in UTF-8.
 //
 // Lines written to a channel gather in a buffer of the channel (64 KiB) and
 // reach the file when it fills, at every frame presentation, at close,
@@ -77,6 +84,7 @@ int32_t rt_dir_change(const RtStr& path);
 // Re-creates out with every subdirectory ("." and ".." included, whatever
 // the pattern) sorted without case, then the regular files matching the
 // pattern ("*" any run, "?" one byte, letters without case; "*.*" is every
-// file) sorted without case. Answers directories * 65536 + files, with at
-// most 32767 directories (so the answer fits in 32 bits) and 65535 files.
+// file) sorted without case; patterns and sorting see the names as handed
+// out. Answers directories * 65536 + files, with at most 32767 directories
+// (so the answer fits in 32 bits) and 65535 files.
 int32_t rt_dir_list(const RtStr& pattern, RtArray<RtStr>& out);

@@ -7,10 +7,10 @@
 // "*.*" means every file, also names without a dot.
 //
 // Blocks until the chooser closes; no frame is drawn or presented meanwhile.
-// Answers the chosen path ("/" separators as the system gives them), or
-// "NO_FILE" when the user cancels, no chooser exists, or the path is longer
-// than 259 bytes (such a path is not a choice: cut short, it would name
-// another file).
+// Answers the chosen path ("/" separators as the system gives them, names in
+// the runtime's text as rt_file.h hands them out), or "NO_FILE" when the
+// user cancels, no chooser exists, or that path is longer than 259 bytes
+// (such a path is not a choice: cut short, it would name another file).
 //
 // The environment variable HEXQUILL_FILE_CHOOSER, when set and not empty,
 // names the one chooser to run instead (a path, or a name looked up on PATH);

@@ -18,6 +18,7 @@
 
 #include "rt_internal.h"
 #include "rt_life.h"
+#include "rt_path.h"
 
 namespace {
 
@@ -197,7 +198,8 @@ int32_t rt_file_open(int32_t channel, const RtStr& path, int32_t mode, std::sour
   close_or_end(c, where.line());
   if (!rt_path_usable(path)) return 0;
   rt_file_flush_all();  // the path may be open for writing on another channel
-  const char* p = path.bytes().c_str();
+  const std::string os = rt_path_to_os(path);
+  const char* p = os.c_str();
   int flags = O_CLOEXEC | O_NONBLOCK;  // O_NONBLOCK: a fifo must not hang the open
   switch (mode) {
     case RT_FILE_WRITE: {
@@ -316,13 +318,15 @@ void rt_file_flush_all() {
 int32_t rt_file_delete(const RtStr& path) {
   if (!rt_path_usable(path)) return 0;
   rt_file_flush_all();
-  return ::unlink(path.bytes().c_str()) == 0 ? 1 : 0;
+  const std::string os = rt_path_to_os(path);
+  return ::unlink(os.c_str()) == 0 ? 1 : 0;
 }
 
 int32_t rt_file_exists(const RtStr& path) {
   if (!rt_path_usable(path)) return 0;
   rt_file_flush_all();
-  const char* p = path.bytes().c_str();
+  const std::string os = rt_path_to_os(path);
+  const char* p = os.c_str();
   struct stat st {};
   // Look before opening: opening a device can have effects of its own.
   if (::stat(p, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
@@ -348,12 +352,13 @@ RtStr rt_dir_current() {
   }
   buf.resize(buf.find('\0'));
   if (buf.empty() || buf.back() != '/') buf += '/';
-  return RtStr(std::move(buf));
+  return rt_path_from_os(buf);
 }
 
 int32_t rt_dir_change(const RtStr& path) {
   if (!rt_path_usable(path)) return 0;
-  return ::chdir(path.bytes().c_str()) == 0 ? 1 : 0;
+  const std::string os = rt_path_to_os(path);
+  return ::chdir(os.c_str()) == 0 ? 1 : 0;
 }
 
 int32_t rt_dir_list(const RtStr& pattern, RtArray<RtStr>& out) {
@@ -364,14 +369,16 @@ int32_t rt_dir_list(const RtStr& pattern, RtArray<RtStr>& out) {
   if (DIR* d = ::opendir(".")) {
     const int dfd = ::dirfd(d);
     while (const dirent* e = ::readdir(d)) {
-      const std::string_view name(e->d_name);
-      if (name == "." || name == "..") continue;
+      const std::string_view os_name(e->d_name);
+      if (os_name == "." || os_name == "..") continue;
       struct stat st {};
       if (::fstatat(dfd, e->d_name, &st, 0) != 0) continue;  // broken links too
+      RtStr name = rt_name_from_os(os_name, dfd);
       if (S_ISDIR(st.st_mode)) {
-        dirs.emplace_back(std::string(name));
-      } else if (S_ISREG(st.st_mode) && (every_file || pattern_match(pattern.view(), name))) {
-        files.emplace_back(std::string(name));
+        dirs.push_back(std::move(name));
+      } else if (S_ISREG(st.st_mode) &&
+                 (every_file || pattern_match(pattern.view(), name.view()))) {
+        files.push_back(std::move(name));
       }
     }
     ::closedir(d);

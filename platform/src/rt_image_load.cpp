@@ -29,6 +29,7 @@
 
 #include "rt_gfx.h"
 #include "rt_internal.h"
+#include "rt_path.h"
 
 namespace {
 
@@ -870,8 +871,9 @@ bool rt_decode_jpeg(const uint8_t* data, std::size_t size, RtImage& out) {
 bool rt_image_load_file(const RtStr& path, int32_t transparent, RtImage& out) {
   out = RtImage();
   if (!rt_path_usable(path)) return false;
+  const std::string os = rt_path_to_os(path);
   // Non-blocking, so that a pipe of that name does not stall the open.
-  const int fd = ::open(path.bytes().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes;

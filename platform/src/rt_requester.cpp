@@ -17,6 +17,7 @@
 
 #include "rt_array.h"
 #include "rt_file.h"
+#include "rt_path.h"
 
 extern char** environ;
 
@@ -153,7 +154,7 @@ std::vector<std::string> chooser_args(const Chooser& c, bool open, const RtStr& 
   const std::vector<FilterEntry> entries = parse_filter(filter);
   // The chooser inherits the current directory; it is also named, since
   // choosers otherwise tend to open on their recent files.
-  const std::string start = rt_dir_current().bytes();
+  const std::string start = rt_path_to_os(rt_dir_current());
   std::vector<std::string> args{c.path};
   if (c.style == Style::zenity) {
     args.emplace_back("--file-selection");
@@ -238,8 +239,9 @@ RtStr rt_file_requester(int32_t open, const RtStr& filter) {
   // The path is the first line; choosers end it with a line feed.
   const std::size_t eol = output.find('\n');
   if (eol != std::string::npos) output.resize(eol);
-  // A path longer than the answer may hold is refused whole: cut short it
-  // would name another file, or split a character.
-  if (output.empty() || output.size() > RT_REQUESTER_MAX_PATH) return "NO_FILE";
-  return RtStr(std::move(output));
+  // The system's name in the runtime's text. A path longer than the answer
+  // may hold is refused whole: cut short it would name another file.
+  RtStr path = rt_path_from_os(output);
+  if (path.empty() || path.len() > RT_REQUESTER_MAX_PATH) return "NO_FILE";
+  return path;
 }

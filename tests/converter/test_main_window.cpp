@@ -100,6 +100,25 @@ TEST_F(MainWindow, AddAppendsExistingPathsAndKeepsTheField) {
   for (const ShownMessage& m : messages_) EXPECT_EQ(m.caption, "Information");
 }
 
+// Typed text is Latin-1 and names on disk are UTF-8: a typed path with
+// accents, relative or absolute, names its file.
+TEST_F(MainWindow, AddTakesTypedPathsWithAccents) {
+  std::filesystem::create_directory(path("\xC3\xA9t\xC3\xA9"));
+  write_file("\xC3\xA9t\xC3\xA9/M\xC3\xBCller.png", "x");
+  const std::string absolute =
+      std::filesystem::canonical(dir_).string() + "/\xE9t\xE9/M\xFCller.png";
+  enter_text("fileToLoad", "\xE9t\xE9/M\xFCller.png");
+  click("add");
+  enter_text("fileToLoad", absolute);
+  click("add");
+  wait_until("two entries", [] { return top_prop("filesList", "COUNT") == 2; });
+  std::string list;
+  then("look", [&] { list = top_text("filesList"); });
+  EXPECT_EQ(run_program(), 0);
+  EXPECT_EQ(list, "|\xE9t\xE9/M\xFCller.png|" + absolute);
+  EXPECT_TRUE(messages_.empty());
+}
+
 TEST_F(MainWindow, BrowseAddsTheChosenFileAndCancelChangesNothing) {
   write_file("a.png", "x");
   click("browse");

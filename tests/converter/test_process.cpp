@@ -261,6 +261,32 @@ TEST_F(Process, TwoImagesBecomeTheRoutineAndTwoBlocksByteForByte) {
   EXPECT_EQ(out.substr(out.size() - 9), "ENDDATA" + kCrLf);
 }
 
+// ---- names with accents ----
+
+// The list holds Latin-1 text, the files have UTF-8 names: the image and
+// the output file are found by them, and the comment line carries the path
+// as the list holds it, one byte a character.
+TEST_F(Process, NamesWithAccentsReachTheirFilesAndTheCommentIsLatinOne) {
+  rt_headless_set_work_ms(20);  // every status update presents a frame
+  copy_in("pngsuite/basn2c08.png", "M\xC3\xBCller.png");
+  add_entry("M\xFCller.png");
+  wait_for_entries(1);
+  click("process");
+  file_dialog_ok("\xE9t\xE9");
+  answer("bt_yes");
+  wait_for_status("Finished");
+  EXPECT_EQ(run_program(), 0);
+
+  EXPECT_EQ(message_texts(), Strings({kOverwrite}));
+  EXPECT_TRUE(status_seen("Loading : M\xFCller.png"));
+  EXPECT_FALSE(exists("\xE9t\xE9.zant"));
+  const std::string out = read_file("\xC3\xA9t\xC3\xA9.zant");
+  const Image a = load(path("M\xC3\xBCller.png"), "M\xFCller.png");
+  ASSERT_EQ(a.w, 32);
+  EXPECT_EQ(out, written_by_writer({&a}, 1, "graphic"));
+  EXPECT_NE(out.find("\r\n// This is the data for the file M\xFCller.png\r\n"), std::string::npos);
+}
+
 // ---- skipped entries ----
 
 TEST_F(Process, SkippedEntriesAreNamedAndTheRunGoesOn) {

@@ -1,6 +1,7 @@
 // The system file requester: the chooser's arguments for each filter form,
 // its answer, the choice of chooser and the answer without one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -102,6 +103,38 @@ TEST(Requester, AnswerIsTheFirstLineOfAtMost259Bytes) {
     EXPECT_EQ(got.bytes(), c.want) << c.out;
     EXPECT_LE(got.len(), RT_REQUESTER_MAX_PATH);
   }
+}
+
+// The chooser works in UTF-8 names, the runtime in Latin-1 text: the start
+// folder goes out in UTF-8 and the answer comes back as the runtime's text,
+// names beyond Latin-1 as their bytes.
+TEST(Requester, NamesCrossInTheirOwnFormsBothWays) {
+  FakeChooser chooser;
+  const std::string folder = chooser.dir() + "/caf\xC3\xA9";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const RtStr before = rt_dir_current();
+  ASSERT_EQ(rt_dir_change(RtStr(chooser.dir() + "/caf\xE9")), 1);
+  const std::string wide = "/" + std::string(200, 'x') + std::string(50, '\xE9');
+  std::string wide_utf8 = "/" + std::string(200, 'x');
+  for (int i = 0; i < 50; ++i) wide_utf8 += "\xC3\xA9";
+  struct Case {
+    std::string out;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"/home/u/M\xC3\xBCller.png\n", "/home/u/M\xFCller.png"},
+      {"/home/\xC3\xA9t\xC3\xA9/x.png\n", "/home/\xE9t\xE9/x.png"},
+      {"/home/u/\xE6\x97\xA5\xE6\x9C\xAC.png\n", "/home/u/\xE6\x97\xA5\xE6\x9C\xAC.png"},
+      {"/home/u/\xFC.png\n", "/home/u/\xFC.png"},  // not UTF-8: as it is
+      {wide_utf8 + "\n", wide},                    // 301 bytes in UTF-8, 251 characters
+  };
+  for (const Case& c : cases) {
+    chooser.answer(c.out);
+    EXPECT_EQ(request(1, "*.*").bytes(), c.want) << c.out;
+  }
+  rt_dir_change(before);
+  EXPECT_EQ(chooser.cwd(), folder + "/");
+  EXPECT_EQ(chooser.args()[1], "--filename=" + folder + "/");
 }
 
 TEST(Requester, ZenityFirstThenKdialogFromPath) {

@@ -3,9 +3,9 @@
 // extension and created file (never at the cost of an unreadable file's
 // bytes), clicks below the rows, names holding the item separator, a
 // directory that cannot be entered, the way up to the root, line breaks in
-// the typed name, a drag of the folder list's bar; and the path routines it
-// is built on, with drive, network and home paths that this system never
-// reports itself.
+// the typed name, a drag of the folder list's bar, names with accents in
+// UTF-8 on disk; and the path routines it is built on, with drive, network
+// and home paths that this system never reports itself.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -612,6 +612,114 @@ TEST_F(FileDialog, DraggingTheFolderListsBarAndLettingGoOverTheRowsOpensNothing)
   });
   s.click("bt_cancel");
   EXPECT_EQ(s.run(1, "*.*"), RtStr(""));
+}
+
+// ---- names with accents -----------------------------------------------------------------
+
+// The ink of a text drawn by rt_print at (0, 0) of a cleared frame, as rows
+// of "#" and ".".
+std::vector<std::string> printed_ink(const RtStr& text) {
+  constexpr int32_t kClear = 0x123456;
+  int32_t tx = 0;
+  int32_t ty = 0;
+  rt_font_char_size(tx, ty);
+  rt_set_viewport(0, 0, 0, 0);
+  rt_draw_rect(0, 0, tx * text.len(), ty, kClear);
+  rt_print(text, 0, 0);
+  std::vector<std::string> rows;
+  for (int32_t y = 0; y < ty; ++y) {
+    std::string row;
+    for (int32_t x = 0; x < tx * text.len(); ++x) row += frame_colour(x, y) != kClear ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The ink of a frame in a box: pixels unlike the one at (bx, y) of their row.
+std::vector<std::string> frame_ink(const RtImage& shot, int32_t x0, int32_t y0, int32_t w,
+                                   int32_t h, int32_t bx) {
+  std::vector<std::string> rows;
+  for (int32_t y = y0; y < y0 + h; ++y) {
+    const int32_t back = rt_colour_of_pixel(shot.at(bx, y));
+    std::string row;
+    for (int32_t x = x0; x < x0 + w; ++x)
+      row += rt_colour_of_pixel(shot.at(x, y)) != back ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Names on disk are UTF-8. The dialog lists those that Latin-1 holds in
+// Latin-1 and draws their own glyphs; others are offered as their bytes.
+// Every name picked, typed or walked into reaches its file or folder.
+TEST_F(FileDialog, NamesWithAccentsAreListedReadablyAndReachTheirFiles) {
+  spit(root_ / "M\xC3\xBCller.png", "M");
+  spit(root_ / "\xE6\x97\xA5\xE6\x9C\xAC.png", "J");
+  fs::create_directories(root_ / "\xC3\xA9t\xC3\xA9");
+  spit(root_ / "\xC3\xA9t\xC3\xA9" / "f\xC3\xBC.zant", "F");
+
+  const RtStr mueller("M\xFCller.png");
+  int32_t tx = 0;
+  int32_t ty = 0;
+  rt_font_char_size(tx, ty);
+  RtImage shot;
+  int32_t x0 = 0;
+  int32_t y0 = 0;
+  Script s;
+  s.then([&] {
+    EXPECT_EQ(text_of("ls_dir"), "|..|empty|sub|\xE9t\xE9");
+    EXPECT_EQ(text_of("ls_file"),
+              "a.zant|b.txt|Img.PNG|M\xFCller.png|\xE6\x97\xA5\xE6\x9C\xAC.png");
+    ASSERT_EQ(Mivu_getitemtext_Str("ls_file", 3), mueller);
+    shot = rt_headless_presented();
+    x0 = prop("ls_file", "XPOS");
+    y0 = prop("ls_file", "YPOS") + 3 * ty;  // row 3
+  });
+  s.click_item("ls_file", "M\xFCller.png");
+  s.click("bt_ok");
+  const RtStr picked = s.run(1, "*.*");
+  EXPECT_EQ(picked, RtStr(path("M\xFCller.png")));
+  EXPECT_EQ(rt_file_exists(picked), 1);
+  // The row shows the glyphs of the Latin-1 name: "\xFC" drawn as one
+  // character, not the two of its UTF-8 bytes.
+  ASSERT_FALSE(shot.empty());
+  EXPECT_EQ(frame_ink(shot, x0 + 4, y0, tx * mueller.len(), ty, x0 + 2), printed_ink(mueller));
+
+  struct Case {
+    std::function<void(Script&)> pick;
+    int32_t bOpen;
+    const char* filter;
+    const char* want;     // the answer, relative to the tree
+    const char* on_disk;  // the file it names, as the system names it
+  };
+  const Case cases[] = {
+      {[](Script& p) { p.click_item("ls_file", "\xE6\x97\xA5\xE6\x9C\xAC.png"); }, 1, "*.*",
+       "\xE6\x97\xA5\xE6\x9C\xAC.png", "\xE6\x97\xA5\xE6\x9C\xAC.png"},
+      {[this](Script& p) {
+         p.click_item("ls_dir", "\xE9t\xE9");
+         p.then([this] {
+           EXPECT_EQ(rt_dir_current(), RtStr(dir("\xE9t\xE9")));
+           EXPECT_EQ(text_of("ls_file"), "f\xFC.zant");
+         });
+         p.click_row("ls_file", 0);
+       },
+       1, "*.*", "\xE9t\xE9/f\xFC.zant", "\xC3\xA9t\xC3\xA9/f\xC3\xBC.zant"},
+      {[](Script& p) { p.type("M\xFCller.png"); }, 1, "*.*", "M\xFCller.png", "M\xC3\xBCller.png"},
+      {[](Script& p) { p.type("r\xE9sum\xE9"); }, 0, "*.zant", "r\xE9sum\xE9.zant",
+       "r\xC3\xA9sum\xC3\xA9.zant"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    Script pick;
+    c.pick(pick);
+    pick.click("bt_ok");
+    const RtStr got = pick.run(c.bOpen, RtStr(std::string(c.filter)));
+    EXPECT_EQ(got, RtStr(path(c.want)));
+    EXPECT_EQ(rt_file_exists(got), 1);
+    EXPECT_TRUE(fs::is_regular_file(root_ / c.on_disk));
+    EXPECT_EQ(rt_dir_current(), RtStr(dir()));
+  }
+  EXPECT_FALSE(fs::exists(root_ / "r\xE9sum\xE9.zant"));
 }
 
 // ---- path routines --------------------------------------------------------------------
