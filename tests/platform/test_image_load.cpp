@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -92,6 +93,11 @@ void put_be32(std::vector<uint8_t>& b, uint32_t v) {
   for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
+uint32_t get_be32(const std::vector<uint8_t>& b, std::size_t at) {
+  return uint32_t{b.at(at)} << 24 | uint32_t{b.at(at + 1)} << 16 | uint32_t{b.at(at + 2)} << 8 |
+         b.at(at + 3);
+}
+
 struct PngChunk {
   std::string name;
   std::vector<uint8_t> data;
@@ -109,6 +115,19 @@ std::vector<uint8_t> png_of(const std::vector<PngChunk>& chunks) {
              static_cast<uint32_t>(crc32(0, b.data() + from, static_cast<uInt>(b.size() - from))));
   }
   return b;
+}
+
+// The chunks of a sound PNG file, in order.
+std::vector<PngChunk> chunks_of(const std::vector<uint8_t>& file) {
+  std::vector<PngChunk> out;
+  for (std::size_t at = 8; at + 12 <= file.size();) {
+    const std::size_t n = get_be32(file, at);
+    const auto data = file.begin() + static_cast<std::ptrdiff_t>(at + 8);
+    out.push_back({std::string(file.begin() + static_cast<std::ptrdiff_t>(at + 4), data),
+                   std::vector<uint8_t>(data, data + static_cast<std::ptrdiff_t>(n))});
+    at += 12 + n;
+  }
+  return out;
 }
 
 // A PNG made by hand: IHDR, PLTE when palette_rgb is given, one IDAT of the
@@ -571,6 +590,84 @@ TEST_F(ImageLoad, CorruptPngsAreRefused) {
   EXPECT_EQ(n, 14);
 }
 
+// Chunks whose CRC fits but which libpng drops, cuts or doubts, warning and
+// going on: where the pixels are made from the chunk the file is refused
+// (libpng would load an image the file does not hold), otherwise it loads as
+// the unchanged file does.
+TEST_F(ImageLoad, PngChunksLibpngStepsOverRefuseTheFileWhereThePixelsDependOnThem) {
+  using Chunks = std::vector<PngChunk>;
+  auto at = [](const Chunks& c, const std::string& name) {
+    const auto it =
+        std::find_if(c.begin(), c.end(), [&](const PngChunk& k) { return k.name == name; });
+    EXPECT_NE(it, c.end()) << name;
+    return it - c.begin();
+  };
+  // A new chunk ahead of the first one named `before`.
+  auto put = [&](Chunks& c, const char* before, const char* name, std::vector<uint8_t> data) {
+    c.insert(c.begin() + at(c, before), PngChunk{name, std::move(data)});
+  };
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<void(Chunks&)> change;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"palette tRNS twice", "tbbn3p08.png",
+       [&](Chunks& c) { c.insert(c.begin() + at(c, "tRNS"), c[at(c, "tRNS")]); }, true},
+      {"palette tRNS ahead of PLTE", "tbbn3p08.png",
+       [&](Chunks& c) { std::swap(c[at(c, "PLTE")], c[at(c, "tRNS")]); }, true},
+      {"palette tRNS longer than the palette", "tbbn3p08.png",
+       [&](Chunks& c) { c[at(c, "tRNS")].data.resize(c[at(c, "PLTE")].data.size() / 3 + 1, 0); },
+       true},
+      {"RGB tRNS of 4 bytes", "tbrn2c08.png", [&](Chunks& c) { c[at(c, "tRNS")].data.resize(4); },
+       true},
+      {"8-bit RGB tRNS with a high byte set", "tbrn2c08.png",
+       [&](Chunks& c) { c[at(c, "tRNS")].data[0] = 1; }, true},
+      {"RGB PLTE after tRNS, which cancels it", "tbrn2c08.png",
+       [&](Chunks& c) { put(c, "IDAT", "PLTE", std::vector<uint8_t>(9, 0x40)); }, true},
+      {"RGBA tRNS", "basn6a08.png",
+       [&](Chunks& c) { put(c, "IDAT", "tRNS", std::vector<uint8_t>(6, 0)); }, true},
+      {"grey PLTE", "basn0g08.png",
+       [&](Chunks& c) { put(c, "IDAT", "PLTE", std::vector<uint8_t>(9, 0x40)); }, true},
+      {"RGB PLTE of 257 entries", "basn2c08.png",
+       [&](Chunks& c) { put(c, "IDAT", "PLTE", std::vector<uint8_t>(257 * 3, 0x40)); }, true},
+      {"IHDR a row shorter than the data", "basn2c08.png", [](Chunks& c) { --c[0].data[7]; }, true},
+      {"bytes after the compressed data", "basn2c08.png",
+       [&](Chunks& c) { c[at(c, "IEND") - 1].data.push_back(0); }, true},
+      {"interlaced, bytes after the compressed data", "basi3p08.png",
+       [&](Chunks& c) { c[at(c, "IEND") - 1].data.push_back(0); }, true},
+      {"compressed data failing its check", "basn2c08.png",
+       [&](Chunks& c) { c[at(c, "IEND") - 1].data.back() ^= 1; }, true},
+      {"gAMA twice", "basn2c08.png",
+       [&](Chunks& c) { c.insert(c.begin() + at(c, "gAMA"), c[at(c, "gAMA")]); }, false},
+      {"iCCP that holds no profile", "basn2c08.png",
+       [&](Chunks& c) {
+         put(c, "IDAT", "iCCP", std::vector<uint8_t>{'p', 0, 0, 1, 2, 3});
+       },
+       false},
+      {"sRGB of an unknown intent", "basn2c08.png",
+       [&](Chunks& c) { put(c, "IDAT", "sRGB", std::vector<uint8_t>(1, 9)); }, false},
+      {"bKGD ahead of PLTE", "basn3p08.png",
+       [&](Chunks& c) { put(c, "PLTE", "bKGD", std::vector<uint8_t>(1, 0)); }, false},
+      {"hIST ahead of PLTE", "basn3p08.png",
+       [&](Chunks& c) { put(c, "PLTE", "hIST", std::vector<uint8_t>(512, 0)); }, false},
+      {"no IEND after the image data", "basn3p08.png", [](Chunks& c) { c.pop_back(); }, false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> whole = read_bytes(kData / "pngsuite" / c.file);
+    Chunks chunks = chunks_of(whole);
+    c.change(chunks);
+    const std::vector<uint8_t> changed = png_of(chunks);
+    RtImage img(1, 1), expected;
+    EXPECT_EQ(rt_decode_png(changed.data(), changed.size(), 0x8000FF, img), !c.refused) << c.what;
+    if (!c.refused) {
+      ASSERT_TRUE(rt_decode_png(whole.data(), whole.size(), 0x8000FF, expected)) << c.file;
+    }
+    EXPECT_EQ(difference(img, expected), "") << c.what;
+  }
+}
+
 // ---- the fixture files of the tests below live in a temporary directory ----
 
 class ImageFiles : public ImageLoad {
@@ -590,6 +687,46 @@ class ImageFiles : public ImageLoad {
   }
   fs::path old_, dir_;
 };
+
+// One byte of a chunk's data changed, so that its CRC fails: a chunk the
+// pixels are made from refuses the file, the slot stays empty (libpng would
+// drop a damaged tRNS and make a transparent image opaque); any other chunk
+// is dropped, and the file loads to the pixels it has undamaged.
+TEST_F(ImageFiles, PngWithADamagedChunkLoadsOnlyWhereNoPixelDependsOnIt) {
+  // File and chunk. The tRNS of a palette, of 8- and 16-bit RGB, and of grey
+  // (refused for its alpha, but without its tRNS it would load).
+  const std::pair<const char*, const char*> refused[] = {
+      {"tbbn3p08.png", "tRNS"}, {"tbrn2c08.png", "tRNS"}, {"tbbn2c16.png", "tRNS"},
+      {"tbbn0g04.png", "tRNS"}, {"basn3p08.png", "PLTE"}, {"basn0g08.png", "IHDR"},
+      {"basn2c08.png", "IDAT"}};
+  const std::pair<const char*, const char*> loaded[] = {
+      {"g03n2c08.png", "gAMA"}, {"ccwn2c08.png", "cHRM"}, {"cs3n2c16.png", "sBIT"},
+      {"tbrn2c08.png", "bKGD"}, {"ch1n3p04.png", "hIST"}, {"cdfn2c08.png", "pHYs"},
+      {"ps1n2c16.png", "sPLT"}, {"exif2c08.png", "eXIf"}, {"cm0n0g04.png", "tIME"},
+      {"ct1n0g04.png", "tEXt"}, {"ctzn0g04.png", "zTXt"}, {"cten0g04.png", "iTXt"}};
+  auto damaged = [](const char* file, const std::string& chunk) {
+    std::vector<uint8_t> bytes = read_bytes(kData / "pngsuite" / file);
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size() &&
+           std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + 8)) != chunk) {
+      at += 12 + get_be32(bytes, at);
+    }
+    EXPECT_LT(at + 12, bytes.size()) << file << " has no " << chunk;
+    if (at + 12 < bytes.size()) bytes[at + 8 + get_be32(bytes, at) / 2] ^= 0x10;
+    write_bytes("damaged.png", bytes);
+    rt_sprite_set(7, RtImage(2, 2, 0xFF0000FFu));
+    return load("damaged.png");
+  };
+  for (const auto& [file, chunk] : refused) {
+    EXPECT_TRUE(damaged(file, chunk).empty()) << file << ", " << chunk;
+  }
+  for (const auto& [file, chunk] : loaded) {
+    const RtImage expected = load(kData / "pngsuite" / file, 8);
+    ASSERT_FALSE(expected.empty()) << file;
+    EXPECT_EQ(difference(damaged(file, chunk), expected), "") << file << ", " << chunk;
+  }
+}
 
 TEST_F(ImageFiles, TransparentColourKeysBmpAndAlphaLessPng) {
   // 0xBBGGRR colours: the transparent colour, one bit off it, opaque red.
