@@ -549,6 +549,8 @@ struct PngJob {
   // it), 0 past its end.
   std::array<uint32_t, 256> palette{};
   uint32_t entries = 0;
+  // libpng warned about a chunk the pixels are made from.
+  bool damaged = false;
 };
 
 void png_read_source(png_structp png, png_bytep out, png_size_t n) {
@@ -556,7 +558,30 @@ void png_read_source(png_structp png, png_bytep out, png_size_t n) {
 }
 
 void png_quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void png_quiet_warning(png_structp, png_const_charp) {}
+
+constexpr png_uint_32 png_chunk(const char (&name)[5]) {
+  return png_uint_32{static_cast<uint8_t>(name[0])} << 24 |
+         png_uint_32{static_cast<uint8_t>(name[1])} << 16 |
+         png_uint_32{static_cast<uint8_t>(name[2])} << 8 | static_cast<uint8_t>(name[3]);
+}
+
+// libpng goes on past damage it can step over, with a warning (benign errors
+// included, see png_decode): an ancillary chunk whose CRC fails is dropped,
+// so is one of the wrong size, a duplicate or one out of place, and image
+// data that runs on past the image is cut. The chunk libpng is reading when
+// it warns decides: where the pixels are made from it (header, palette,
+// transparency, image data), the pixels libpng would go on with are not the
+// file's (a damaged tRNS makes a transparent image opaque), so the file is
+// refused, as damaged JPEG data is. No other chunk (colour profile, gamma,
+// chromaticities, significant bits, background, histogram, text, time, ...)
+// changes a pixel, as none of them is applied here.
+void png_quiet_warning(png_structp png, png_const_charp) {
+  const png_uint_32 chunk = png_get_io_chunk_type(png);
+  if (chunk == png_chunk("IHDR") || chunk == png_chunk("PLTE") || chunk == png_chunk("tRNS") ||
+      chunk == png_chunk("IDAT")) {
+    static_cast<PngJob*>(png_get_error_ptr(png))->damaged = true;
+  }
+}
 
 // Row `at` (its byte offset in job.rows) into the image; false for a palette
 // index past the palette.
@@ -647,7 +672,14 @@ bool png_decode(png_structp png, png_infop info, PngJob* job) {
   png_set_read_fn(png, job->src, png_read_source);
   png_set_user_limits(png, static_cast<png_uint_32>(RT_IMAGE_MAX_PIXELS),
                       static_cast<png_uint_32>(RT_IMAGE_MAX_PIXELS));
+  // Damage libpng can step over reaches png_quiet_warning: a CRC error ends
+  // the reading in a critical chunk and drops an ancillary one with a
+  // warning (the default, made explicit), and benign errors are warnings
+  // (the default of release builds only).
+  png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_WARN_DISCARD);
+  png_set_benign_errors(png, 1);
   png_read_info(png, info);
+  if (job->damaged) return false;
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   // Before libpng allocates anything that grows with the image.
   if (!pixel_count_ok(w, h)) return false;
@@ -674,7 +706,7 @@ bool png_decode(png_structp png, png_infop info, PngJob* job) {
       png_read_row(png, row, nullptr);
       if (!png_store_row(*job, kind, 0, w)) return false;
     }
-    return true;
+    return !job->damaged;  // the last row also reads the end of the data
   }
   // Interlaced: each pass adds to the rows the previous passes left, so all
   // rows are held until the last pass.
@@ -682,6 +714,7 @@ bool png_decode(png_structp png, png_infop info, PngJob* job) {
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, rows + y * row_bytes, nullptr);
   }
+  if (job->damaged) return false;
   for (png_uint_32 y = 0; y < h; ++y) {
     if (!png_store_row(*job, kind, y * row_bytes, w)) return false;
   }
@@ -694,11 +727,11 @@ bool decode_png(Source& src, uint32_t key, RtImage& out) {
   const uint8_t* sig = src.view(0, 8, scratch);
   if (!sig || png_sig_cmp(sig, 0, 8) != 0) return false;
   src.rewind();
+  PngJob job;
   png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet_error, png_quiet_warning);
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, png_quiet_error, png_quiet_warning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
-  PngJob job;
   job.src = &src;
   job.key = key;
   bool ok = false;

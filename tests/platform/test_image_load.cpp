@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -92,6 +93,43 @@ void put_be32(std::vector<uint8_t>& b, uint32_t v) {
   for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
+uint32_t get_be32(const std::vector<uint8_t>& b, std::size_t at) {
+  return uint32_t{b.at(at)} << 24 | uint32_t{b.at(at + 1)} << 16 | uint32_t{b.at(at + 2)} << 8 |
+         b.at(at + 3);
+}
+
+struct PngChunk {
+  std::string name;
+  std::vector<uint8_t> data;
+};
+
+// A PNG file of these chunks, each with its CRC.
+std::vector<uint8_t> png_of(const std::vector<PngChunk>& chunks) {
+  std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (const PngChunk& c : chunks) {
+    put_be32(b, static_cast<uint32_t>(c.data.size()));
+    const std::size_t from = b.size();
+    b.insert(b.end(), c.name.begin(), c.name.end());
+    b.insert(b.end(), c.data.begin(), c.data.end());
+    put_be32(b,
+             static_cast<uint32_t>(crc32(0, b.data() + from, static_cast<uInt>(b.size() - from))));
+  }
+  return b;
+}
+
+// The chunks of a sound PNG file, in order.
+std::vector<PngChunk> chunks_of(const std::vector<uint8_t>& file) {
+  std::vector<PngChunk> out;
+  for (std::size_t at = 8; at + 12 <= file.size();) {
+    const std::size_t n = get_be32(file, at);
+    const auto data = file.begin() + static_cast<std::ptrdiff_t>(at + 8);
+    out.push_back({std::string(file.begin() + static_cast<std::ptrdiff_t>(at + 4), data),
+                   std::vector<uint8_t>(data, data + static_cast<std::ptrdiff_t>(n))});
+    at += 12 + n;
+  }
+  return out;
+}
+
 // A PNG made by hand: IHDR, PLTE when palette_rgb is given, one IDAT of the
 // compressed scanlines (each with its filter byte), cut to idat_keep bytes
 // when that is smaller, and IEND.
@@ -99,28 +137,19 @@ std::vector<uint8_t> png_file(uint32_t w, uint32_t h, uint8_t depth, uint8_t typ
                               const std::vector<uint8_t>& palette_rgb,
                               const std::vector<uint8_t>& scanlines,
                               std::size_t idat_keep = SIZE_MAX) {
-  std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  auto chunk = [&b](const char* type_name, const std::vector<uint8_t>& data) {
-    put_be32(b, static_cast<uint32_t>(data.size()));
-    const std::size_t from = b.size();
-    b.insert(b.end(), type_name, type_name + 4);
-    b.insert(b.end(), data.begin(), data.end());
-    put_be32(b,
-             static_cast<uint32_t>(crc32(0, b.data() + from, static_cast<uInt>(b.size() - from))));
-  };
   std::vector<uint8_t> ihdr;
   put_be32(ihdr, w);
   put_be32(ihdr, h);
   ihdr.insert(ihdr.end(), {depth, type, 0, 0, static_cast<uint8_t>(interlaced ? 1 : 0)});
-  chunk("IHDR", ihdr);
-  if (!palette_rgb.empty()) chunk("PLTE", palette_rgb);
+  std::vector<PngChunk> chunks = {{"IHDR", ihdr}};
+  if (!palette_rgb.empty()) chunks.push_back({"PLTE", palette_rgb});
   uLongf size = compressBound(static_cast<uLong>(scanlines.size()));
   std::vector<uint8_t> z(size);
   compress2(z.data(), &size, scanlines.data(), static_cast<uLong>(scanlines.size()), 9);
   z.resize(std::min<std::size_t>(size, idat_keep));
-  chunk("IDAT", z);
-  chunk("IEND", {});
-  return b;
+  chunks.push_back({"IDAT", z});
+  chunks.push_back({"IEND", {}});
+  return png_of(chunks);
 }
 
 // A 4 x 2 RLE BMP (compression 1: RLE8, 2: RLE4) of the pixel data given,
@@ -393,6 +422,91 @@ TEST_F(ImageLoad, PngSuiteLoadsAndMatchesItsBmpTwins) {
   EXPECT_GT(checked, 140);
 }
 
+// A CRC-32 of an image's size and pixels, each value as four bytes from the
+// low one; 0 for no image.
+uint32_t pixel_crc(const RtImage& img) {
+  if (img.empty()) return 0;
+  std::vector<uint8_t> bytes;
+  auto put = [&bytes](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put(static_cast<uint32_t>(img.w));
+  put(static_cast<uint32_t>(img.h));
+  for (const uint32_t p : img.px) put(p);
+  return static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
+// Every valid suite file loads to exactly these pixels (pixel_crc of the
+// image; 0 for the files refused as grey with alpha): the checks for damaged
+// data refuse none of them and change no pixel.
+TEST_F(ImageLoad, PngSuitePixelsArePinned) {
+  const std::pair<std::string, uint32_t> pinned[] = {
+      {"basi0g01.png", 0x2D18BAB3}, {"basi0g02.png", 0x0E85DF22}, {"basi0g04.png", 0xADB559BC},
+      {"basi0g08.png", 0xE32F559B}, {"basi0g16.png", 0xABFDE5B7}, {"basi2c08.png", 0x0F0F7D91},
+      {"basi2c16.png", 0xD3014841}, {"basi3p01.png", 0x6D3E0C03}, {"basi3p02.png", 0xC4618B1B},
+      {"basi3p04.png", 0x47A5B5A8}, {"basi3p08.png", 0x19E8BB25}, {"basi4a08.png", 0x00000000},
+      {"basi4a16.png", 0x00000000}, {"basi6a08.png", 0x87F7CE8B}, {"basi6a16.png", 0x08E1D8C7},
+      {"basn0g01.png", 0x2D18BAB3}, {"basn0g02.png", 0x0E85DF22}, {"basn0g04.png", 0xADB559BC},
+      {"basn0g08.png", 0xE32F559B}, {"basn0g16.png", 0xABFDE5B7}, {"basn2c08.png", 0x0F0F7D91},
+      {"basn2c16.png", 0xD3014841}, {"basn3p01.png", 0x6D3E0C03}, {"basn3p02.png", 0xC4618B1B},
+      {"basn3p04.png", 0x47A5B5A8}, {"basn3p08.png", 0x19E8BB25}, {"basn4a08.png", 0x00000000},
+      {"basn4a16.png", 0x00000000}, {"basn6a08.png", 0x87F7CE8B}, {"basn6a16.png", 0x08E1D8C7},
+      {"bgai4a08.png", 0x00000000}, {"bgai4a16.png", 0x00000000}, {"bgan6a08.png", 0x87F7CE8B},
+      {"bgan6a16.png", 0x08E1D8C7}, {"bgbn4a08.png", 0x00000000}, {"bggn4a16.png", 0x00000000},
+      {"bgwn6a08.png", 0x87F7CE8B}, {"bgyn6a16.png", 0x08E1D8C7}, {"ccwn2c08.png", 0x601C9BDB},
+      {"ccwn3p08.png", 0xB128820D}, {"cdfn2c08.png", 0xD26FB6B7}, {"cdhn2c08.png", 0x76A91486},
+      {"cdsn2c08.png", 0x47DE72D6}, {"cdun2c08.png", 0xA7307B04}, {"ch1n3p04.png", 0x47A5B5A8},
+      {"ch2n3p08.png", 0x19E8BB25}, {"cm0n0g04.png", 0x97F9D123}, {"cm7n0g04.png", 0x97F9D123},
+      {"cm9n0g04.png", 0x97F9D123}, {"cs3n2c16.png", 0x2ABD6511}, {"cs3n3p08.png", 0xC176D133},
+      {"cs5n2c08.png", 0xA499813F}, {"cs5n3p08.png", 0xA499813F}, {"cs8n2c08.png", 0x2ABD6511},
+      {"cs8n3p08.png", 0x2ABD6511}, {"ct0n0g04.png", 0x97F9D123}, {"ct1n0g04.png", 0x97F9D123},
+      {"cten0g04.png", 0x5779E979}, {"ctfn0g04.png", 0xDBB9F591}, {"ctgn0g04.png", 0x342FD9E6},
+      {"cthn0g04.png", 0x4B98C97D}, {"ctjn0g04.png", 0x5A78685A}, {"ctzn0g04.png", 0x97F9D123},
+      {"exif2c08.png", 0xA0632F91}, {"f00n0g08.png", 0x2B2A404B}, {"f00n2c08.png", 0xBA6E8D2C},
+      {"f01n0g08.png", 0x01A3F4D8}, {"f01n2c08.png", 0xC3A73B55}, {"f02n0g08.png", 0xE08C0970},
+      {"f02n2c08.png", 0x9AB77680}, {"f03n0g08.png", 0x1A264636}, {"f03n2c08.png", 0x4D935CD2},
+      {"f04n0g08.png", 0x08469D16}, {"f04n2c08.png", 0xE57E870A}, {"f99n0g04.png", 0xD8DB4EB4},
+      {"g03n0g16.png", 0x5C8C71FF}, {"g03n2c08.png", 0xD63211B8}, {"g03n3p04.png", 0x33F842EE},
+      {"g04n0g16.png", 0x5162905A}, {"g04n2c08.png", 0xB206D144}, {"g04n3p04.png", 0xA4FBF8C8},
+      {"g05n0g16.png", 0xD9D2F90F}, {"g05n2c08.png", 0x55F7F1D2}, {"g05n3p04.png", 0x0732F3EF},
+      {"g07n0g16.png", 0x1B6C321D}, {"g07n2c08.png", 0x10F6F956}, {"g07n3p04.png", 0x19CDCCA5},
+      {"g10n0g16.png", 0x83DA8557}, {"g10n2c08.png", 0x4D4C012B}, {"g10n3p04.png", 0xA1B7CBAA},
+      {"g25n0g16.png", 0x312DF3C4}, {"g25n2c08.png", 0xD34B1DE6}, {"g25n3p04.png", 0xDBCBD20E},
+      {"oi1n0g16.png", 0xABFDE5B7}, {"oi1n2c16.png", 0xD3014841}, {"oi2n0g16.png", 0xABFDE5B7},
+      {"oi2n2c16.png", 0xD3014841}, {"oi4n0g16.png", 0xABFDE5B7}, {"oi4n2c16.png", 0xD3014841},
+      {"oi9n0g16.png", 0xABFDE5B7}, {"oi9n2c16.png", 0xD3014841}, {"pp0n2c16.png", 0xD3014841},
+      {"pp0n6a08.png", 0x2E5A61C6}, {"ps1n0g08.png", 0xE32F559B}, {"ps1n2c16.png", 0xD3014841},
+      {"ps2n0g08.png", 0xE32F559B}, {"ps2n2c16.png", 0xD3014841}, {"s01i3p01.png", 0x92FC9861},
+      {"s01n3p01.png", 0x92FC9861}, {"s02i3p01.png", 0xA01AB549}, {"s02n3p01.png", 0xA01AB549},
+      {"s03i3p01.png", 0x48603936}, {"s03n3p01.png", 0x48603936}, {"s04i3p01.png", 0x2E5DD096},
+      {"s04n3p01.png", 0x2E5DD096}, {"s05i3p02.png", 0xB0CBACE5}, {"s05n3p02.png", 0xB0CBACE5},
+      {"s06i3p02.png", 0x53D99512}, {"s06n3p02.png", 0x53D99512}, {"s07i3p02.png", 0xA5CA68CB},
+      {"s07n3p02.png", 0xA5CA68CB}, {"s08i3p02.png", 0xB1771689}, {"s08n3p02.png", 0xB1771689},
+      {"s09i3p02.png", 0x00481636}, {"s09n3p02.png", 0x00481636}, {"s32i3p04.png", 0xB4AAEF02},
+      {"s32n3p04.png", 0xB4AAEF02}, {"s33i3p04.png", 0x65DD310D}, {"s33n3p04.png", 0x65DD310D},
+      {"s34i3p04.png", 0xAB53B58E}, {"s34n3p04.png", 0xAB53B58E}, {"s35i3p04.png", 0xACD2D42A},
+      {"s35n3p04.png", 0xACD2D42A}, {"s36i3p04.png", 0x2FBDC2E8}, {"s36n3p04.png", 0x2FBDC2E8},
+      {"s37i3p04.png", 0xECE6F965}, {"s37n3p04.png", 0xECE6F965}, {"s38i3p04.png", 0xE29D3CEA},
+      {"s38n3p04.png", 0xE29D3CEA}, {"s39i3p04.png", 0x3ED5E60E}, {"s39n3p04.png", 0x3ED5E60E},
+      {"s40i3p04.png", 0x6451C315}, {"s40n3p04.png", 0x6451C315}, {"tbbn0g04.png", 0x00000000},
+      {"tbbn2c16.png", 0x23CAD22E}, {"tbbn3p08.png", 0xBDECF0C0}, {"tbgn2c16.png", 0x23CAD22E},
+      {"tbgn3p08.png", 0xBDECF0C0}, {"tbrn2c08.png", 0x23CAD22E}, {"tbwn0g16.png", 0x00000000},
+      {"tbwn3p08.png", 0xBDECF0C0}, {"tbyn3p08.png", 0xBDECF0C0}, {"tm3n3p02.png", 0xC7609A52},
+      {"tp0n0g08.png", 0x772C65D3}, {"tp0n2c08.png", 0x47271913}, {"tp0n3p08.png", 0x33B09CC2},
+      {"tp1n3p08.png", 0xBDECF0C0}, {"z00n2c08.png", 0x479331B2}, {"z03n2c08.png", 0x479331B2},
+      {"z06n2c08.png", 0x479331B2}, {"z09n2c08.png", 0x479331B2},
+  };
+  std::vector<std::string> names;
+  for (const fs::path& f : files_in(kData / "pngsuite", ".png")) {
+    if (f.filename().string()[0] != 'x') names.push_back(f.filename().string());
+  }
+  ASSERT_EQ(names.size(), std::size(pinned));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    ASSERT_EQ(names[i], pinned[i].first);
+    EXPECT_EQ(pixel_crc(load(kData / "pngsuite" / names[i])), pinned[i].second) << names[i];
+  }
+}
+
 TEST_F(ImageLoad, PngSpotChecks) {
   // Low-bit grey spreads over the full range.
   for (const auto& [name, step] : {std::pair{"basn0g01.png", 255},
@@ -476,6 +590,84 @@ TEST_F(ImageLoad, CorruptPngsAreRefused) {
   EXPECT_EQ(n, 14);
 }
 
+// Chunks whose CRC fits but which libpng drops, cuts or doubts, warning and
+// going on: where the pixels are made from the chunk the file is refused
+// (libpng would load an image the file does not hold), otherwise it loads as
+// the unchanged file does.
+TEST_F(ImageLoad, PngChunksLibpngStepsOverRefuseTheFileWhereThePixelsDependOnThem) {
+  using Chunks = std::vector<PngChunk>;
+  auto at = [](const Chunks& c, const std::string& name) {
+    const auto it =
+        std::find_if(c.begin(), c.end(), [&](const PngChunk& k) { return k.name == name; });
+    EXPECT_NE(it, c.end()) << name;
+    return it - c.begin();
+  };
+  // A new chunk ahead of the first one named `before`.
+  auto put = [&](Chunks& c, const char* before, const char* name, std::vector<uint8_t> data) {
+    c.insert(c.begin() + at(c, before), PngChunk{name, std::move(data)});
+  };
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<void(Chunks&)> change;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"palette tRNS twice", "tbbn3p08.png",
+       [&](Chunks& c) { c.insert(c.begin() + at(c, "tRNS"), c[at(c, "tRNS")]); }, true},
+      {"palette tRNS ahead of PLTE", "tbbn3p08.png",
+       [&](Chunks& c) { std::swap(c[at(c, "PLTE")], c[at(c, "tRNS")]); }, true},
+      {"palette tRNS longer than the palette", "tbbn3p08.png",
+       [&](Chunks& c) { c[at(c, "tRNS")].data.resize(c[at(c, "PLTE")].data.size() / 3 + 1, 0); },
+       true},
+      {"RGB tRNS of 4 bytes", "tbrn2c08.png", [&](Chunks& c) { c[at(c, "tRNS")].data.resize(4); },
+       true},
+      {"8-bit RGB tRNS with a high byte set", "tbrn2c08.png",
+       [&](Chunks& c) { c[at(c, "tRNS")].data[0] = 1; }, true},
+      {"RGB PLTE after tRNS, which cancels it", "tbrn2c08.png",
+       [&](Chunks& c) { put(c, "IDAT", "PLTE", std::vector<uint8_t>(9, 0x40)); }, true},
+      {"RGBA tRNS", "basn6a08.png",
+       [&](Chunks& c) { put(c, "IDAT", "tRNS", std::vector<uint8_t>(6, 0)); }, true},
+      {"grey PLTE", "basn0g08.png",
+       [&](Chunks& c) { put(c, "IDAT", "PLTE", std::vector<uint8_t>(9, 0x40)); }, true},
+      {"RGB PLTE of 257 entries", "basn2c08.png",
+       [&](Chunks& c) { put(c, "IDAT", "PLTE", std::vector<uint8_t>(257 * 3, 0x40)); }, true},
+      {"IHDR a row shorter than the data", "basn2c08.png", [](Chunks& c) { --c[0].data[7]; }, true},
+      {"bytes after the compressed data", "basn2c08.png",
+       [&](Chunks& c) { c[at(c, "IEND") - 1].data.push_back(0); }, true},
+      {"interlaced, bytes after the compressed data", "basi3p08.png",
+       [&](Chunks& c) { c[at(c, "IEND") - 1].data.push_back(0); }, true},
+      {"compressed data failing its check", "basn2c08.png",
+       [&](Chunks& c) { c[at(c, "IEND") - 1].data.back() ^= 1; }, true},
+      {"gAMA twice", "basn2c08.png",
+       [&](Chunks& c) { c.insert(c.begin() + at(c, "gAMA"), c[at(c, "gAMA")]); }, false},
+      {"iCCP that holds no profile", "basn2c08.png",
+       [&](Chunks& c) {
+         put(c, "IDAT", "iCCP", std::vector<uint8_t>{'p', 0, 0, 1, 2, 3});
+       },
+       false},
+      {"sRGB of an unknown intent", "basn2c08.png",
+       [&](Chunks& c) { put(c, "IDAT", "sRGB", std::vector<uint8_t>(1, 9)); }, false},
+      {"bKGD ahead of PLTE", "basn3p08.png",
+       [&](Chunks& c) { put(c, "PLTE", "bKGD", std::vector<uint8_t>(1, 0)); }, false},
+      {"hIST ahead of PLTE", "basn3p08.png",
+       [&](Chunks& c) { put(c, "PLTE", "hIST", std::vector<uint8_t>(512, 0)); }, false},
+      {"no IEND after the image data", "basn3p08.png", [](Chunks& c) { c.pop_back(); }, false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> whole = read_bytes(kData / "pngsuite" / c.file);
+    Chunks chunks = chunks_of(whole);
+    c.change(chunks);
+    const std::vector<uint8_t> changed = png_of(chunks);
+    RtImage img(1, 1), expected;
+    EXPECT_EQ(rt_decode_png(changed.data(), changed.size(), 0x8000FF, img), !c.refused) << c.what;
+    if (!c.refused) {
+      ASSERT_TRUE(rt_decode_png(whole.data(), whole.size(), 0x8000FF, expected)) << c.file;
+    }
+    EXPECT_EQ(difference(img, expected), "") << c.what;
+  }
+}
+
 // ---- the fixture files of the tests below live in a temporary directory ----
 
 class ImageFiles : public ImageLoad {
@@ -495,6 +687,46 @@ class ImageFiles : public ImageLoad {
   }
   fs::path old_, dir_;
 };
+
+// One byte of a chunk's data changed, so that its CRC fails: a chunk the
+// pixels are made from refuses the file, the slot stays empty (libpng would
+// drop a damaged tRNS and make a transparent image opaque); any other chunk
+// is dropped, and the file loads to the pixels it has undamaged.
+TEST_F(ImageFiles, PngWithADamagedChunkLoadsOnlyWhereNoPixelDependsOnIt) {
+  // File and chunk. The tRNS of a palette, of 8- and 16-bit RGB, and of grey
+  // (refused for its alpha, but without its tRNS it would load).
+  const std::pair<const char*, const char*> refused[] = {
+      {"tbbn3p08.png", "tRNS"}, {"tbrn2c08.png", "tRNS"}, {"tbbn2c16.png", "tRNS"},
+      {"tbbn0g04.png", "tRNS"}, {"basn3p08.png", "PLTE"}, {"basn0g08.png", "IHDR"},
+      {"basn2c08.png", "IDAT"}};
+  const std::pair<const char*, const char*> loaded[] = {
+      {"g03n2c08.png", "gAMA"}, {"ccwn2c08.png", "cHRM"}, {"cs3n2c16.png", "sBIT"},
+      {"tbrn2c08.png", "bKGD"}, {"ch1n3p04.png", "hIST"}, {"cdfn2c08.png", "pHYs"},
+      {"ps1n2c16.png", "sPLT"}, {"exif2c08.png", "eXIf"}, {"cm0n0g04.png", "tIME"},
+      {"ct1n0g04.png", "tEXt"}, {"ctzn0g04.png", "zTXt"}, {"cten0g04.png", "iTXt"}};
+  auto damaged = [](const char* file, const std::string& chunk) {
+    std::vector<uint8_t> bytes = read_bytes(kData / "pngsuite" / file);
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size() &&
+           std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + 8)) != chunk) {
+      at += 12 + get_be32(bytes, at);
+    }
+    EXPECT_LT(at + 12, bytes.size()) << file << " has no " << chunk;
+    if (at + 12 < bytes.size()) bytes[at + 8 + get_be32(bytes, at) / 2] ^= 0x10;
+    write_bytes("damaged.png", bytes);
+    rt_sprite_set(7, RtImage(2, 2, 0xFF0000FFu));
+    return load("damaged.png");
+  };
+  for (const auto& [file, chunk] : refused) {
+    EXPECT_TRUE(damaged(file, chunk).empty()) << file << ", " << chunk;
+  }
+  for (const auto& [file, chunk] : loaded) {
+    const RtImage expected = load(kData / "pngsuite" / file, 8);
+    ASSERT_FALSE(expected.empty()) << file;
+    EXPECT_EQ(difference(damaged(file, chunk), expected), "") << file << ", " << chunk;
+  }
+}
 
 TEST_F(ImageFiles, TransparentColourKeysBmpAndAlphaLessPng) {
   // 0xBBGGRR colours: the transparent colour, one bit off it, opaque red.
