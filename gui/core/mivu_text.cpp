@@ -82,14 +82,15 @@ void Mivu_kerning(int32_t bWantKerning, int32_t iPixelsSpaceBetweenLettersIfKern
 
   const int32_t spacing = iPixelsSpaceBetweenLettersIfKerning;
   rt_set_transparent_colour(RT_DEFAULT_TRANSPARENT);
+  // Drawn and read back in the frame under construction, never presented.
   rt_draw_rect(0, 0, fx, fy, 0xFFFFFF);
-  rt_grab_sprite(bar, 0, 0, 1, fy);
+  rt_grab_sprite_from_frame(bar, 0, 0, 1, fy);
   k.kerning = 1;
 
   for (int32_t c = 0; c < 256; ++c) {
     rt_draw_rect(0, 0, fx + 2, fy + 2, RT_DEFAULT_TRANSPARENT);
     rt_print(rt_str_chr(c), 1, 1);
-    rt_grab_sprite(glyph, 1, 1, fx, fy);
+    rt_grab_sprite_from_frame(glyph, 1, 1, fx, fy);
     k.width[c] = fx;
     for (int32_t x = 0; x < fx; ++x) {
       if (rt_sprite_collision(bar, x, 0, glyph, 0, 0)) {

@@ -106,13 +106,34 @@ struct Listing {
   RtStr pre_Str;
   RtArray<RtStr> bread_Str;
   RtArray<RtStr> files_Str;
+  bool named = false;  // pre_Str and bread_Str name the listed directory
 };
+
+// The answer of rt_dir_current for a directory that has no name any more.
+const RtStr kNoName("./");
+
+// Changes to the nearest directory of the listed one's path that exists:
+// itself (made anew), else its parent, and so on up to the top.
+void change_to_nearest_existing(const Listing& l) {
+  for (int32_t n = l.bread_Str.size(); n >= 0; --n) {
+    RtStr path_Str = l.pre_Str;
+    for (int32_t i = 0; i < n; ++i) path_Str += RtStr("/") + l.bread_Str[i];
+    if (rt_dir_change(path_Str + "/") != 0) return;
+  }
+}
 
 // Lists the current directory into the dialog on top, which keeps its place,
 // size and focus; the name field and both selections start empty.
 void build(Listing& l, const RtStr& filterstr_Str) {
   Mivu_set("", "MOVEABLE", "1");
-  const RtStr cdir_Str = rt_dir_current();
+  RtStr cdir_Str = rt_dir_current();
+  // The listed directory was removed meanwhile: every path composed from
+  // "./" would stay in it, so the dialog moves up to what is left.
+  if (cdir_Str == kNoName && l.named) {
+    change_to_nearest_existing(l);
+    cdir_Str = rt_dir_current();
+  }
+  l.named = cdir_Str != kNoName;
   Mivu_init();
   mivu_split_dir(cdir_Str, l.pre_Str, l.bread_Str);
 

@@ -76,7 +76,8 @@ int32_t rt_file_delete(const RtStr& path);
 // directories, special files and unreadable files.
 int32_t rt_file_exists(const RtStr& path);
 
-// The absolute current directory, "/" separators, ending in exactly one "/".
+// The absolute current directory, "/" separators, ending in exactly one "/";
+// "./" for a current directory that has no name any more (removed).
 RtStr rt_dir_current();
 // 1 on success; on failure (and for "") the current directory is unchanged.
 // A trailing "/" is accepted.

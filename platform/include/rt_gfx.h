@@ -69,10 +69,14 @@ void rt_sprite_size(int32_t slot, int32_t& w, int32_t& h);
 void rt_draw_sprite(int32_t slot, int32_t x, int32_t y);
 // Stretched to w x h (nearest neighbour); w or h <= 0 draws nothing.
 void rt_draw_sprite_sized(int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h);
-// Copies the rectangle of the frame under construction, in screen
-// coordinates, into the slot; off-screen parts and the transparent colour
-// become transparent. 0 x 0 leaves the slot empty.
+// Copies the rectangle of what the screen shows (the frame last presented;
+// black before the first), in screen coordinates, into the slot; off-screen
+// parts and the transparent colour become transparent. 0 x 0 leaves the
+// slot empty.
 void rt_grab_sprite(int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h);
+// The same from the frame under construction: what was drawn since the last
+// presentation, not shown yet.
+void rt_grab_sprite_from_frame(int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h);
 // 1 when opaque (alpha > 0) pixels of the two sprites, drawn at the given
 // positions, overlap.
 int32_t rt_sprite_collision(int32_t slot_a, int32_t xa, int32_t ya, int32_t slot_b, int32_t xb,

@@ -91,6 +91,8 @@ void rt_present_frame() {
   rt_file_flush_all();
   RtBackend& backend = rt_backend();
   backend.present(rt_frame());
+  // From here on grabs read what was presented; drawing goes to a new frame.
+  rt_frame_flip();
   dispatch();
 
   const bool escape = g_escape_pending || g_window_input.keys[RT_KEY_ESCAPE];
@@ -111,7 +113,6 @@ void rt_present_frame() {
     g_deadline = next;
   }
 
-  rt_frame_reset();
   rt_input_refill(g_typed_pending, g_keys_pending, g_window_input, g_pressed_pending);
   g_pressed_pending = RtPresses{};
 }

@@ -24,6 +24,9 @@ namespace {
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
 RtImage g_frame;
+// The frame last presented: what the screen shows. Swapped with g_frame at
+// each presentation, so neither is copied.
+RtImage g_shown;
 
 // Clip rectangle in screen pixels (x1, y1 exclusive) and the drawing origin,
 // which may lie off the screen.
@@ -806,6 +809,13 @@ void rt_gfx_mask_blit(const uint64_t* rows, int32_t w, int32_t h, uint32_t colou
 
 const RtImage& rt_frame() { return g_frame; }
 
+const RtImage& rt_frame_shown() { return g_shown; }
+
+void rt_frame_flip() {
+  std::swap(g_frame, g_shown);
+  rt_frame_reset();
+}
+
 void rt_frame_reset() {
   std::fill(g_frame.px.begin(), g_frame.px.end(), kOpaqueBlack);
   viewport_full();
@@ -817,6 +827,7 @@ void rt_frame_reset() {
 void rt_gfx_reset() {
   const RtProjectSettings& s = rt_project_settings();
   g_frame = RtImage(s.screen_width, s.screen_height, kOpaqueBlack);
+  g_shown = g_frame;
   g_rung_shade.assign(static_cast<std::size_t>(std::max(g_frame.w, g_frame.h)), 0);
   rt_frame_reset();
   rt_sprite_reset();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rt_image.h"
 #include "rt_input.h"
 #include "rt_str.h"
 
@@ -22,6 +23,11 @@ struct RtKeyPress;
 // sprite slot emptied, transparent colour 0x8000FF, built-in font, full-screen
 // viewport, opaque drawing.
 void rt_gfx_reset();
+// The frame just presented becomes what the screen shows, and a new frame
+// starts as rt_frame_reset starts one.
+void rt_frame_flip();
+// What the screen shows: the frame last presented (black before the first).
+const RtImage& rt_frame_shown();
 // DATA: no block selected.
 void rt_data_reset();
 

@@ -7,6 +7,7 @@
 #include "rt_gfx.h"
 #include "rt_gfx_internal.h"
 #include "rt_image_load.h"
+#include "rt_internal.h"
 #include "rt_life.h"
 
 namespace {
@@ -43,6 +44,29 @@ void store(int32_t slot, RtImage&& image) {
   if (img->empty() && slot < g_free_from) g_free_from = slot;
 }
 
+// Copies a rectangle of the image into the slot; off-image parts and the
+// transparent colour become transparent, 0 x 0 empties the slot.
+void grab(const RtImage& frame, int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!slot_image(slot)) return;
+  if (w <= 0 || h <= 0) {
+    store(slot, RtImage());
+    return;
+  }
+  if (int64_t{w} * h > kMaxGrabPixels) rt_fail(RT_ERR_CHANNEL, "out of memory for a sprite grab");
+  RtImage img(w, h, 0);
+  for (int32_t j = 0; j < h; ++j) {
+    const int64_t fy = int64_t{y} + j;
+    if (fy < 0 || fy >= frame.h) continue;
+    for (int32_t i = 0; i < w; ++i) {
+      const int64_t fx = int64_t{x} + i;
+      if (fx < 0 || fx >= frame.w) continue;
+      const uint32_t p = frame.at(static_cast<int32_t>(fx), static_cast<int32_t>(fy));
+      if (rt_colour_of_pixel(p) != g_transparent) img.at(i, j) = p;
+    }
+  }
+  store(slot, std::move(img));
+}
+
 }  // namespace
 
 void rt_set_transparent_colour(int32_t colour) { g_transparent = colour & 0xFFFFFF; }
@@ -75,25 +99,11 @@ void rt_draw_sprite_sized(int32_t slot, int32_t x, int32_t y, int32_t w, int32_t
 }
 
 void rt_grab_sprite(int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h) {
-  if (!slot_image(slot)) return;
-  if (w <= 0 || h <= 0) {
-    store(slot, RtImage());
-    return;
-  }
-  if (int64_t{w} * h > kMaxGrabPixels) rt_fail(RT_ERR_CHANNEL, "out of memory for a sprite grab");
-  const RtImage& frame = rt_frame();
-  RtImage img(w, h, 0);
-  for (int32_t j = 0; j < h; ++j) {
-    const int64_t fy = int64_t{y} + j;
-    if (fy < 0 || fy >= frame.h) continue;
-    for (int32_t i = 0; i < w; ++i) {
-      const int64_t fx = int64_t{x} + i;
-      if (fx < 0 || fx >= frame.w) continue;
-      const uint32_t p = frame.at(static_cast<int32_t>(fx), static_cast<int32_t>(fy));
-      if (rt_colour_of_pixel(p) != g_transparent) img.at(i, j) = p;
-    }
-  }
-  store(slot, std::move(img));
+  grab(rt_frame_shown(), slot, x, y, w, h);
+}
+
+void rt_grab_sprite_from_frame(int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h) {
+  grab(rt_frame(), slot, x, y, w, h);
 }
 
 int32_t rt_sprite_collision(int32_t slot_a, int32_t xa, int32_t ya, int32_t slot_b, int32_t xb,

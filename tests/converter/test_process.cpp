@@ -287,6 +287,55 @@ TEST_F(Process, NamesWithAccentsReachTheirFilesAndTheCommentIsLatinOne) {
   EXPECT_NE(out.find("\r\n// This is the data for the file M\xFCller.png\r\n"), std::string::npos);
 }
 
+// ---- the busy screen ----
+
+// While the decoder routine is written the busy screen shows the main window
+// as it was last presented, darkened by half, with the five bars.
+TEST_F(Process, BusyFramesShowTheMainWindowDarkenedBehindTheBars) {
+  rt_headless_set_work_ms(20);  // every busy-screen call is due
+  copy_in("pngsuite/basn2c08.png", "a.png");
+  add_entry("a.png");
+  wait_for_entries(1);
+  run_into_out();
+
+  RtImage window;  // the last frame presented before the first busy frame
+  int32_t busy = 0, wrong = 0;
+  int64_t frames = -1;
+  double due = mivu_wait_due();
+  auto in_bar = [](int32_t x, int32_t y) {
+    return y >= 224 && y < 256 && x >= 264 && x < 376 && (x - 264) % 24 < 16;
+  };
+  wait_until("busy frames until the run is finished", [&] {
+    if (rt_headless_frames_presented() != frames) {
+      frames = rt_headless_frames_presented();
+      const RtImage& shown = rt_headless_presented();
+      if (mivu_wait_due() == due) {
+        if (busy == 0) window = shown;
+      } else {
+        due = mivu_wait_due();
+        ++busy;
+        for (int32_t y = 0; y < shown.h; ++y) {
+          for (int32_t x = 0; x < shown.w; ++x) {
+            if (in_bar(x, y)) continue;
+            const uint32_t w = window.at(x, y);
+            const uint32_t half = ((w & 0xFEFEFEu) >> 1) + (w & 0x010101u);  // rounded up
+            if (rt_colour_of_pixel(shown.at(x, y)) != static_cast<int32_t>(half)) ++wrong;
+          }
+        }
+      }
+    }
+    return status_seen("Finished");
+  });
+  back_in_main_window();
+  EXPECT_EQ(run_program(), 0);
+
+  EXPECT_GE(busy, 10);
+  EXPECT_EQ(wrong, 0) << "pixels of busy frames that are not the main window at half brightness";
+  ASSERT_EQ(window.w, 640);
+  // The window is the main window, not a black screen: its empty list is white.
+  EXPECT_EQ(rt_colour_of_pixel(window.at(320, 300)), 0xFFFFFF);
+}
+
 // ---- skipped entries ----
 
 TEST_F(Process, SkippedEntriesAreNamedAndTheRunGoesOn) {

@@ -503,7 +503,8 @@ uint64_t scene(uint64_t seed, int32_t w, int32_t h, int32_t cell_w, int steps) {
                              dice.in(-3, 50));
         break;
       case 8:
-        rt_grab_sprite(4, dice.in(-5, w), dice.in(-5, h), dice.in(0, 30), dice.in(0, 30));
+        rt_grab_sprite_from_frame(4, dice.in(-5, w), dice.in(-5, h), dice.in(0, 30),
+                                  dice.in(0, 30));
         break;
       case 9: {  // a box in one colour as a fan
         const double x = dice.in(-10, w), y = dice.in(-10, h), dx = dice.in(-30, 70),

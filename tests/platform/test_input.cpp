@@ -285,6 +285,71 @@ TEST_F(InputTest, PointerWarpAndVisibility) {
 
 // ---- the window backend's translation ----
 
+// A window of another size than the screen shows the frame scaled; the
+// pointer maps to the screen pixel drawn under it (the values are what the
+// window's surface shows there), and a warp to a window pixel showing the
+// screen pixel asked for.
+TEST(SdlPointer, WindowCoordinatesMapToThePixelsTheScaledFrameShows) {
+  struct Case {
+    int32_t v, window, screen, want;
+  };
+  const Case cases[] = {
+      {1, 800, 640, 1},
+      {2, 800, 640, 1},
+      {3, 800, 640, 2},
+      {799, 800, 640, 639},
+      {1, 333, 640, 2},
+      {2, 333, 640, 4},
+      {166, 333, 640, 319},
+      {332, 333, 640, 639},
+      {1, 1000, 640, 0},
+      {3, 1000, 640, 2},
+      {2, 600, 480, 1},
+      {0, 360, 480, 0},
+      {1, 360, 480, 1},
+      {359, 360, 480, 479},
+      {640, 641, 640, 639},
+      {320, 639, 640, 320},
+      {40, 520, 640, 49},
+      {344, 390, 480, 423},
+      // Outside the window: clamped to the screen.
+      {-5, 800, 640, 0},
+      {800, 800, 640, 639},
+      {4000, 333, 640, 639},
+      // The same size, or no window size known: as it is (the runtime clamps).
+      {700, 640, 640, 700},
+      {-3, 640, 640, -3},
+      {50, 0, 640, 50},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rt_sdl_window_to_screen(c.v, c.window, c.screen), c.want)
+        << c.v << " in " << c.window << " for " << c.screen;
+  }
+
+  // Warps: the first window pixel that shows the screen pixel; a window too
+  // small to show it takes the next one shown.
+  for (const auto& [window, screen] :
+       {std::pair{800, 640}, std::pair{333, 640}, std::pair{1000, 480}, std::pair{639, 640}}) {
+    int32_t previous = -1;
+    for (int32_t s = 0; s < screen; ++s) {
+      const int32_t w = rt_sdl_screen_to_window(s, window, screen);
+      ASSERT_TRUE(w >= 0 && w < window) << s;
+      const int32_t shown = rt_sdl_window_to_screen(w, window, screen);
+      if (window > screen) {
+        ASSERT_EQ(shown, s) << s << " in " << window;
+      }
+      ASSERT_GE(shown, s) << s << " in " << window;
+      ASSERT_TRUE(w == 0 || rt_sdl_window_to_screen(w - 1, window, screen) < s) << s;
+      ASSERT_GE(w, previous);
+      previous = w;
+    }
+    EXPECT_EQ(rt_sdl_screen_to_window(-7, window, screen), 0);
+    EXPECT_EQ(rt_sdl_screen_to_window(screen + 9, window, screen),
+              rt_sdl_screen_to_window(screen - 1, window, screen));
+  }
+  EXPECT_EQ(rt_sdl_screen_to_window(700, 640, 640), 700);
+}
+
 TEST(SdlKeys, ScanCodesMapToSetOne) {
   // SDL scan codes are USB usage numbers.
   const struct {

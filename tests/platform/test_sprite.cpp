@@ -155,9 +155,11 @@ TEST_F(SpriteTest, StretchedDrawSamplesNearestPixelCentres) {
   for (uint32_t p : rt_frame().px) ASSERT_EQ(p, kBlack);
 }
 
-TEST_F(SpriteTest, GrabReadsTheFrameInScreenCoordinates) {
+TEST_F(SpriteTest, GrabReadsTheShownFrameInScreenCoordinates) {
   rt_draw_rect(630, 470, 10, 10, 0x0000FF);
   rt_draw_rect(635, 475, 2, 2, 0x8000FF);  // the transparent colour
+  rt_frame_flip();                         // presented: the screen shows it
+  rt_draw_rect(0, 0, 640, 480, 0xFFFFFF);  // the next frame is not shown yet
   rt_set_viewport(100, 100, 10, 10);       // the viewport does not move a grab
   rt_grab_sprite(4, 630, 470, 20, 20);
   const std::optional<RtImage> img = slot_image(4);
@@ -180,6 +182,28 @@ TEST_F(SpriteTest, GrabReadsTheFrameInScreenCoordinates) {
 
   rt_grab_sprite(4, 0, 0, 0, 5);
   EXPECT_FALSE(slot_image(4));
+}
+
+// What the screen shows and what is drawn for the next frame are two
+// images: each grab reads its own, also before the first presentation.
+TEST_F(SpriteTest, GrabsReadTheShownFrameOrTheFrameUnderConstruction) {
+  rt_draw_rect(0, 0, 4, 4, 0x0000FF);
+  rt_grab_sprite(1, 0, 0, 4, 4);
+  rt_grab_sprite_from_frame(2, 0, 0, 4, 4);
+  ASSERT_TRUE(slot_image(1) && slot_image(2));
+  EXPECT_EQ(slot_image(1)->at(3, 3), kBlack) << "nothing presented yet: a black screen";
+  EXPECT_EQ(slot_image(2)->at(3, 3), kRed);
+
+  rt_frame_flip();
+  EXPECT_EQ(at(3, 3), kBlack) << "a new frame starts cleared";
+  rt_draw_rect(0, 0, 4, 4, 0x00FF00);
+  rt_grab_sprite(1, 0, 0, 4, 4);
+  rt_grab_sprite_from_frame(2, 0, 0, 4, 4);
+  EXPECT_EQ(slot_image(1)->at(3, 3), kRed);
+  EXPECT_EQ(slot_image(2)->at(3, 3), kGreen);
+  rt_frame_flip();
+  rt_grab_sprite(1, 0, 0, 4, 4);
+  EXPECT_EQ(slot_image(1)->at(3, 3), kGreen);
 }
 
 TEST_F(SpriteTest, CollisionOfOpaquePixels) {
@@ -207,15 +231,16 @@ TEST_F(SpriteTest, CollisionOfOpaquePixels) {
   }
 }
 
-// How a glyph is measured for proportional text: erase a corner in the
-// transparent colour, print one character, grab its cell, then find its
-// first inked column by colliding a one-pixel bar with it.
+// How a glyph is measured for proportional text: erase a corner of the
+// frame under construction in the transparent colour, print one character,
+// grab its cell, then find its first inked column by colliding a one-pixel
+// bar with it.
 TEST_F(SpriteTest, GlyphGrabAndBarCollision) {
   rt_draw_rect(0, 0, 8, 8, 0xFFFFFF);
-  rt_grab_sprite(1, 0, 0, 1, 8);
+  rt_grab_sprite_from_frame(1, 0, 0, 1, 8);
   rt_draw_rect(0, 0, 10, 10, 0x8000FF);
   rt_print("I", 1, 1);
-  rt_grab_sprite(2, 1, 1, 8, 8);
+  rt_grab_sprite_from_frame(2, 1, 1, 8, 8);
   const std::optional<RtImage> glyph = slot_image(2);
   ASSERT_TRUE(glyph);
   int32_t first_ink = -1;

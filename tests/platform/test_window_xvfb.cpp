@@ -1,10 +1,12 @@
 // The real program in a real window: under a private X server the hexquill
 // binary opens its 640 x 480 window captioned "Hexquill"; a key press, or
 // the window closed as a window manager closes it, ends it with status 0,
-// and its end record is in the error log; an instant click acts, and a
-// window that lost its contents shows its frame again.
+// and its end record is in the error log; an instant click acts, a window
+// that lost its contents shows its frame again, and a window of another
+// size shows the frame scaled and takes clicks where its buttons are drawn.
 #include <algorithm>
 
+#include "rt_sdl_internal.h"
 #include "support/xvfb_support.h"
 
 namespace {
@@ -115,6 +117,92 @@ TEST_F(WindowTest, InstantClickActsAndAWindowShowsItsFrameAgainAfterLosingIt) {
     }
   }
   EXPECT_EQ(status, 0) << read_file(log);
+}
+
+// A window made smaller or larger than the screen (as a window manager
+// may, here with none) shows the frame scaled to it, and a click where a
+// button is drawn in the scaled picture reaches that button: "Remove File"
+// with nothing listed answers with a message box over the dimmed window.
+TEST_F(WindowTest, AResizedWindowShowsTheFrameScaledAndTakesClicksWhereItsButtonsAreDrawn) {
+  struct Size {
+    int32_t w, h;
+  };
+  for (const Size size : {Size{520, 390}, Size{800, 600}}) {
+    SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+    Child program;
+    const fs::path log = dir_ / "hexquill.log";
+    const std::string window =
+        server_.launch(program, "Hexquill", log, {"TMPDIR=" + dir_.string()});
+    ASSERT_FALSE(window.empty());
+
+    // Waits until the window's pixels satisfy done; the last ones read.
+    auto wait_for = [&](auto done) {
+      std::vector<unsigned long> px;
+      for (const auto deadline = Clock::now() + 20s; Clock::now() < deadline;) {
+        px = server_.window_pixels(window);
+        if (done(px)) break;
+        std::this_thread::sleep_for(50ms);
+      }
+      return px;
+    };
+    // The main window once it holds still for a while: its first frame
+    // still sizes the automatic widgets.
+    std::vector<unsigned long> frame, before;
+    int same = 0;
+    wait_for([&](const std::vector<unsigned long>& px) {
+      same = px.size() == 640u * 480u && px == before ? same + 1 : 0;
+      before = px;
+      if (same < 6 || std::count(px.begin(), px.end(), px[0]) > 640 * 480 / 2) return false;
+      frame = px;
+      return true;
+    });
+    ASSERT_EQ(frame.size(), 640u * 480u) << "the main window never showed";
+
+    // The frame scaled as the window shows it, and how many of its pixels
+    // a picture of the window differs in.
+    std::vector<unsigned long> scaled;
+    for (int32_t y = 0; y < size.h; ++y) {
+      for (int32_t x = 0; x < size.w; ++x) {
+        scaled.push_back(
+            frame[static_cast<std::size_t>(rt_sdl_window_to_screen(y, size.h, 480) * 640 +
+                                           rt_sdl_window_to_screen(x, size.w, 640))]);
+      }
+    }
+    auto differing = [&](const std::vector<unsigned long>& px) {
+      if (px.size() != scaled.size()) return scaled.size();
+      std::size_t n = 0;
+      for (std::size_t i = 0; i < px.size(); ++i) n += px[i] != scaled[i] ? 1 : 0;
+      return n;
+    };
+
+    if (size.w > 640) server_.x("xdotool windowmove --sync " + window + " 0 0");
+    server_.x("xdotool windowsize --sync " + window + " " + std::to_string(size.w) + " " +
+              std::to_string(size.h));
+    // All but a few pixels: a hovered button may look otherwise.
+    const std::size_t few = scaled.size() / 100;
+    ASSERT_LE(differing(wait_for([&](const auto& px) { return differing(px) <= few; })), few)
+        << "the window does not show the frame scaled";
+
+    // "Remove File" lies around (50, 424) of the frame.
+    server_.x("xdotool mousemove --window " + window + " " + std::to_string(50 * size.w / 640) +
+              " " + std::to_string(424 * size.h / 480) + " mousedown 1 mouseup 1");
+    EXPECT_GT(
+        differing(wait_for([&](const auto& px) { return differing(px) > scaled.size() / 2; })),
+        scaled.size() / 2)
+        << "the click did not reach the button drawn under it";
+
+    // Closed without a key: a key sent as the program ends may stay down
+    // in the server and end the next program.
+    int status = -1;
+    for (const auto deadline = Clock::now() + 30s; status < 0 && Clock::now() < deadline;) {
+      ASSERT_TRUE(server_.send_delete_window(window));
+      for (int i = 0; i < 25 && status < 0; ++i) {
+        std::this_thread::sleep_for(20ms);
+        status = program.poll_status();
+      }
+    }
+    EXPECT_EQ(status, 0) << read_file(log);
+  }
 }
 
 }  // namespace

@@ -33,7 +33,6 @@ struct Headless {
   bool script_replaced = false;  // set when the running script installs another
   int64_t frames = 0;
   int64_t polls = 0;  // dispatches since the last presentation
-  RtImage presented;
   RtStr platform = "LINUX";
   RtStr locale = "us";
   bool debugger = false;
@@ -78,8 +77,8 @@ class HeadlessBackend final : public RtBackend {
   bool open(const RtProjectSettings& /*settings*/) override { return true; }
   void close() override {}
 
-  void present(const RtImage& frame) override {
-    g.presented = frame;  // same size each frame: the pixels are reused
+  // The runtime keeps the presented frame (rt_frame_shown).
+  void present(const RtImage& /*frame*/) override {
     ++g.frames;
     g.polls = 0;
   }
@@ -226,7 +225,7 @@ int64_t rt_headless_frames_presented() { return g.frames; }
 
 void rt_headless_advance_clock(double ms) { g.clock += std::max(0.0, ms); }
 
-const RtImage& rt_headless_presented() { return g.presented; }
+const RtImage& rt_headless_presented() { return rt_frame_shown(); }
 
 bool rt_headless_save_png(const RtImage& image, const RtStr& path) {
   if (image.empty()) return false;

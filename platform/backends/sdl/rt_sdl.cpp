@@ -127,6 +127,30 @@ void rt_latin1_append_utf8(std::string_view utf8, std::string& out) {
   }
 }
 
+// ---- the pointer in a scaled window ----
+
+int32_t rt_sdl_window_to_screen(int32_t v, int32_t window, int32_t screen) {
+  if (window <= 0 || screen <= 0 || window == screen) return v;
+  if (v < 0) return 0;
+  if (v >= window) return screen - 1;
+  // The surface's nearest-neighbour scaling: a 16.16 step of screen pixels
+  // per window pixel, sampled from half a step in.
+  const int64_t step = (int64_t{screen} << 16) / window;
+  return static_cast<int32_t>(std::min<int64_t>((step / 2 + v * step) >> 16, screen - 1));
+}
+
+int32_t rt_sdl_screen_to_window(int32_t v, int32_t window, int32_t screen) {
+  if (window <= 0 || screen <= 0 || window == screen) return v;
+  const int32_t s = std::clamp(v, 0, screen - 1);
+  // From the window pixel around the screen pixel's centre to the first
+  // that shows it (or, where the window leaves it out, the next one shown).
+  auto w = static_cast<int32_t>(
+      std::min<int64_t>((int64_t{s} * 2 + 1) * window / (2 * int64_t{screen}), window - 1));
+  while (w > 0 && rt_sdl_window_to_screen(w - 1, window, screen) >= s) --w;
+  while (w < window - 1 && rt_sdl_window_to_screen(w, window, screen) < s) ++w;
+  return w;
+}
+
 // ---- the backend ----
 
 namespace {
@@ -333,7 +357,12 @@ class SdlBackend final : public RtBackend {
   }
 
   void warp_pointer(int32_t x, int32_t y) override {
-    if (window_) SDL_WarpMouseInWindow(window_, x, y);
+    if (!window_) return;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const RtProjectSettings& screen = rt_project_settings();
+    SDL_WarpMouseInWindow(window_, rt_sdl_screen_to_window(x, ww, screen.screen_width),
+                          rt_sdl_screen_to_window(y, wh, screen.screen_height));
   }
 
   void show_pointer(bool on) override {
@@ -400,11 +429,15 @@ class SdlBackend final : public RtBackend {
     }
   }
 
+  // In screen pixels: a window of another size shows the frame scaled.
   void read_pointer(RtInputState& state) {
     int x = 0, y = 0;
     const Uint32 buttons = SDL_GetMouseState(&x, &y);
-    state.mx = x;
-    state.my = y;
+    int ww = 0, wh = 0;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    const RtProjectSettings& screen = rt_project_settings();
+    state.mx = rt_sdl_window_to_screen(x, ww, screen.screen_width);
+    state.my = rt_sdl_window_to_screen(y, wh, screen.screen_height);
     state.left = (buttons & SDL_BUTTON_LMASK) != 0;
     state.right = (buttons & SDL_BUTTON_RMASK) != 0;
   }

@@ -29,6 +29,15 @@ int32_t rt_sdl_key_code(int32_t sdl_scancode);
 // Appends the UTF-8 text as Latin-1: characters above 0xFF and control
 // characters are dropped.
 void rt_latin1_append_utf8(std::string_view utf8, std::string& out);
+// A frame of `screen` pixels shown in a window `window` pixels across (one
+// axis), scaled as the window's surface scales it when the two differ. The
+// screen pixel that window coordinate v shows, clamped to the screen; v
+// itself when no scaling takes place.
+int32_t rt_sdl_window_to_screen(int32_t v, int32_t window, int32_t screen);
+// The other way, for warps: the first window coordinate showing screen
+// pixel v (clamped to the screen), or the next screen pixel shown where the
+// smaller window leaves v out; v itself when no scaling takes place.
+int32_t rt_sdl_screen_to_window(int32_t v, int32_t window, int32_t screen);
 // Typed text kept or dropped by the key events around it, taken in the
 // order the window delivered them: text typed by an auto-repeated key, or
 // while Ctrl was held as of the latest key event, types nothing. (The

@@ -2,10 +2,11 @@
 // picking, typing, cancelling, walking the tree, the save mode's default
 // extension and created file (never at the cost of an unreadable file's
 // bytes), clicks below the rows, names holding the item separator, a
-// directory that cannot be entered, the way up to the root, line breaks in
-// the typed name, a drag of the folder list's bar, names with accents in
-// UTF-8 on disk; and the path routines it is built on, with drive, network
-// and home paths that this system never reports itself.
+// directory that cannot be entered, a listed folder removed under the
+// dialog, the way up to the root, line breaks in the typed name, a drag of
+// the folder list's bar, names with accents in UTF-8 on disk; and the path
+// routines it is built on, with drive, network and home paths that this
+// system never reports itself.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -504,6 +505,42 @@ TEST_F(FileDialog, DirectoryThatCannotBeEnteredIsListedAgain) {
   s.click("bt_cancel");
   EXPECT_EQ(s.run(1, "*.*"), RtStr(""));
   EXPECT_EQ(take_debug(), "");
+}
+
+// The listed folder and its parent removed while the dialog runs: the next
+// directory click lists the nearest folder of its path that is left, and
+// the dialog still ends in the folder it started in.
+TEST_F(FileDialog, ListedFolderRemovedFallsBackToTheNearestExistingOne) {
+  struct Case {
+    const char* row;  // clicked after the removal
+    bool ok;          // OK on the name "out", else Cancel
+  };
+  for (const Case c : {Case{"..", false}, Case{"x", true}}) {
+    SCOPED_TRACE(c.row);
+    fs::create_directories(root_ / "sub" / "deeper" / "x");
+    fs::current_path(root_ / "empty");
+    Script s;
+    s.click_item("ls_dir", "..");
+    s.click_item("ls_dir", "sub");
+    s.click_item("ls_dir", "deeper");
+    s.then([&] {
+      EXPECT_EQ(text_of("ls_dir"), "|..|x");
+      fs::remove_all(root_ / "sub");
+      EXPECT_EQ(rt_dir_current(), RtStr("./"));
+    });
+    s.click_item("ls_dir", c.row);
+    s.then([&] {
+      EXPECT_EQ(rt_dir_current(), RtStr(dir()));
+      EXPECT_EQ(text_of("ls_dir"), "|..|empty");
+      EXPECT_EQ(text_of("ls_file"), "a.zant");
+    });
+    if (c.ok) s.type("out");
+    s.click(c.ok ? "bt_ok" : "bt_cancel");
+    EXPECT_EQ(s.run(0, "*.zant"), RtStr(c.ok ? path("out.zant") : ""));
+    EXPECT_EQ(fs::exists(root_ / "out.zant"), c.ok);
+    EXPECT_EQ(rt_dir_current(), RtStr(dir("empty")));
+    EXPECT_EQ(mivu_stack.size(), 1);
+  }
 }
 
 TEST_F(FileDialog, UpFromTheRootStaysAtTheRoot) {

@@ -99,6 +99,7 @@ TEST_F(WaitTest, FiveBarsCentredOnTheDarkenedSnapshot) {
     start(settings);
     advance_polls(3);
     rt_draw_rect(0, 0, s.w, s.h, 0xFFFFFF);
+    rt_present_frame();  // the screen shows white
     const double t = rt_time_ms();
     ASSERT_TRUE(busy_frame());
 
@@ -143,6 +144,7 @@ TEST_F(WaitTest, SnapshotTakenOnceIntoTheLowestFreeSlotAndKept) {
   rt_sprite_set(1, RtImage(2, 2, 0xFF00FF00));
   advance_polls(1);
   rt_draw_rect(10, 10, 20, 20, 0x0000FF);  // red
+  rt_present_frame();
   ASSERT_TRUE(busy_frame(-1));
   EXPECT_EQ(mivu_wait_sprite(), 2);
   int32_t w = 0, h = 0;
@@ -153,6 +155,7 @@ TEST_F(WaitTest, SnapshotTakenOnceIntoTheLowestFreeSlotAndKept) {
 
   // A later call names another slot: the snapshot already held stays.
   rt_draw_rect(10, 10, 20, 20, 0xFF0000);  // blue
+  rt_present_frame();
   advance_polls(4);
   ASSERT_TRUE(busy_frame(7));
   EXPECT_EQ(mivu_wait_sprite(), 2);
@@ -170,6 +173,7 @@ TEST_F(WaitTest, SnapshotTakenOnceIntoTheLowestFreeSlotAndKept) {
   EXPECT_EQ(h, 0);
   EXPECT_EQ(rt_sprite_free_slot(), 2);
   rt_draw_rect(10, 10, 20, 20, 0xFF0000);
+  rt_present_frame();
   ASSERT_TRUE(busy_frame(9)) << "due at once after the off call";
   EXPECT_EQ(mivu_wait_sprite(), 9);
   EXPECT_TRUE(halved(presented_colour(15, 15), 0xFF0000));

@@ -77,7 +77,8 @@ int64_t rt_headless_frames_presented();
 // Moves the virtual clock on by ms (never back), as if the program had been
 // idle that long: time far past start-up without presenting every frame.
 void rt_headless_advance_clock(double ms);
-// The last frame presented (the frame under construction is rt_frame()).
+// The last frame presented, black before the first (the frame under
+// construction is rt_frame()).
 const RtImage& rt_headless_presented();
 // Writes an image as an RGB PNG; false on failure.
 bool rt_headless_save_png(const RtImage& image, const RtStr& path);
