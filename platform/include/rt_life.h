@@ -10,6 +10,7 @@
 // Error codes recorded by rt_set_error and reported at the end.
 enum : int32_t {
   RT_ERR_NONE = 0,
+  RT_ERR_DISPLAY = 1,       // no window: no display at start-up, or the display lost
   RT_ERR_FILE = 3,          // no such file or failed file write
   RT_ERR_CHANNEL = 7,       // out of memory or bad file channel
   RT_ERR_ARRAY_OP = 8,      // invalid array operation
