@@ -29,6 +29,12 @@ const char* const kJpeg = "JPEG files are not currently supported.  File will be
 const char* const kNotValid =
     "The file type is not valid - only PNG and BMP files are allowed.  File will be skipped";
 
+// A message as the message box shows it: the box's label is 640 / 3 - 16
+// pixels wide, and long paths are broken to fit it.
+std::string shown(const std::string& text) {
+  return mivu_msg_fold(RtStr(text), 640 / 3 - 16).bytes();
+}
+
 std::string golden_routine() {
   std::ifstream in(std::filesystem::path(HEXQUILL_TESTDATA) / ".." / "converter" / "golden" /
                        "decoder_routine.txt",
@@ -438,7 +444,7 @@ TEST_F(Process, NoChannelNoSpriteSlotOrAnOutputPathThatCannotBeOpened) {
   EXPECT_GT(taken.size(), 65000u);
   const std::string dir_path = std::filesystem::canonical(dir_).string() + "/dir.zant";
   EXPECT_EQ(message_texts(), Strings({kOverwrite, kOverwrite, "Unable to get a sprite handle",
-                                      kOverwrite, "Unable to open " + dir_path}));
+                                      kOverwrite, shown("Unable to open " + dir_path)}));
   EXPECT_TRUE(exists("slots.zant"));
   EXPECT_EQ(read_file("slots.zant"), "");
   EXPECT_TRUE(std::filesystem::is_directory(path("dir.zant")));
@@ -497,7 +503,7 @@ TEST_F(Process, AFailedWriteRemovesTheFileSaysSoAndARetryWorks) {
   ASSERT_TRUE(rt_headless_save_png(noise, RtStr(path("noise.png").string())));
   copy_in("pngsuite/basn2c08.png", "b.png");
   const std::string unable =
-      "Unable to write to " + std::filesystem::canonical(dir_).string() + "/out.zant";
+      shown("Unable to write to " + std::filesystem::canonical(dir_).string() + "/out.zant");
 
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
