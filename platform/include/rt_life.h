@@ -68,9 +68,11 @@ struct RtProgramEnd {
 };
 
 // End the program at once with the recorded error code: the end record is
-// appended to the error log, every file channel is flushed and closed, the
-// window is closed and the process exits with the code. Under the headless
-// backend this throws RtProgramEnd instead.
+// appended to the error log, every file channel is flushed and closed
+// (unfinished files of RT_FILE_REPLACE channels removed), the window is
+// closed and the process exits with the code. Under the headless backend
+// this throws RtProgramEnd instead. An end that an end signal started
+// (rt_sdl.h) dies of that signal after the same steps.
 [[noreturn]] void rt_end(std::source_location where = std::source_location::current());
 [[noreturn]] void rt_end_program(std::source_location where = std::source_location::current());
 

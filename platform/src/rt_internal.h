@@ -64,8 +64,9 @@ int32_t rt_error();
 // called) are only recorded; the frame cycle acts on one at its next
 // dispatch of window messages, as on a closed window, and after the end path
 // the process dies of that signal (default action restored and the signal
-// raised again). For the program's own process (rt_install_window_backend);
-// tests that want it opt in.
+// raised again). SIGXFSZ is ignored: a write past the file size limit
+// fails as any failed write does. For the program's own process
+// (rt_install_window_backend); tests that want it opt in.
 void rt_catch_end_signals();
 // The end signal recorded and not yet acted on, 0 when none.
 int rt_end_signal();

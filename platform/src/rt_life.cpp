@@ -213,6 +213,10 @@ void rt_end_without_window(int32_t code, std::string_view reason) {
 }
 
 void rt_catch_end_signals() {
+  // A write past the file size limit (ulimit -f) fails like any other
+  // failed write, and is handled as one, instead of killing the process
+  // with its output half made.
+  ::signal(SIGXFSZ, SIG_IGN);
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     struct sigaction old {};
     // Ignored from the start (nohup, a background job): it stays ignored.

@@ -2,6 +2,7 @@
 // error log and the one end path shared by every kind of end.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -290,7 +291,8 @@ void open_channels_under_way(const fs::path& dir) {
 // SIGTERM, SIGINT and SIGHUP, caught by a process that opted in, end it at
 // the next dispatch of window messages through the end path (unfinished
 // output removed, other lines written, end record), and then it dies of
-// the signal. A signal ignored from the start stays ignored.
+// the signal. A signal ignored from the start stays ignored, and SIGXFSZ
+// is: a write past the file size limit fails as a write.
 TEST_F(LifeTest, EndSignalsEndAtTheNextDispatchThroughTheEndPath) {
   const struct {
     const char* name;
@@ -320,15 +322,24 @@ TEST_F(LifeTest, EndSignalsEndAtTheNextDispatchThroughTheEndPath) {
     EXPECT_EQ(read_file(dir_ / "err.txt"), "");
   }
 
-  const int status = in_child(dir_ / "err.txt", [] {
+  // A write past the file size limit fails as a write, without SIGXFSZ.
+  const int status = in_child(dir_ / "err.txt", [this] {
     ::signal(SIGHUP, SIG_IGN);
     rt_catch_end_signals();
     rt_headless_start();
     ::raise(SIGHUP);
     rt_present_frame();
-    ::_exit(0);
+    ASSERT_NE(rt_file_open(0, RtStr((dir_ / "big.txt").string()), RT_FILE_REPLACE), 0);
+    rt_file_set_checked(0);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    rt_file_write_line(0, RtStr(std::string(70000, 'x')));
+    ::_exit(rt_file_failed(0) == 1 && rt_file_commit(0) == 0 ? 0 : 98);
   });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(fs::exists(dir_ / "big.txt"));
   // The test runner itself keeps its own handling.
   struct sigaction term {};
   ASSERT_EQ(::sigaction(SIGTERM, nullptr, &term), 0);
