@@ -1,8 +1,10 @@
 // The conversion run: list entries in, one output file of DATA blocks out.
+// The output is whole or not there: the run writes an unfinished file beside
+// the chosen one, which takes its place only once every line is written
+// (RT_FILE_REPLACE), so until "Finished" the chosen file keeps what it had.
 // Failures inside the run are thrown as their message text and shown once,
-// after the output file is closed. A write that fails does not end the
-// program: the output channel is checked, and a run whose file lost lines
-// removes the file and says so.
+// after the unfinished file is removed. A write that fails does not end the
+// program: the output channel is checked, and the run stops and says so.
 #include "process.h"
 
 #include <string_view>
@@ -13,12 +15,16 @@
 
 namespace {
 
-// A failure of the run; text is what the message box shows. A failed write
-// also removes the output file, which would be cut off.
+// A failure of the run; text is what the message box shows.
 struct ConversionFailure {
   RtStr text;
-  bool removeOutput = false;
 };
+
+// What went wrong with the output path, in the system's words on a line of
+// their own.
+ConversionFailure fileFailure(const RtStr& what_Str, const RtStr& outputFile_Str) {
+  return {what_Str + outputFile_Str + "\n" + rt_file_last_error()};
+}
 
 // 1 for a PNG or BMP name, judged by the text after the last "." (the text
 // after an earlier one holds a "." and so names no type).
@@ -38,9 +44,6 @@ int32_t acceptedType(const RtStr& fileLoop_Str) {
 void processFiles(const RtStr& widget_Str, const RtStr& label_Str) {
   int32_t handle = -1;
   RtStr outputFile_Str;
-  const auto writeFailure = [&outputFile_Str] {
-    return ConversionFailure{RtStr("Unable to write to ") + outputFile_Str, true};
-  };
   try {
     RtArray<RtStr> files_Str;
     rt_str_split(Mivu_get_Str(widget_Str, "TEXT"), files_Str, "|");
@@ -49,24 +52,18 @@ void processFiles(const RtStr& widget_Str, const RtStr& label_Str) {
     outputFile_Str = Mivu_filedialog_Str(0, "*.zant");
     if (outputFile_Str.empty()) return;
 
-    // The save dialog creates a missing file, so this asks on every run.
-    if (rt_file_exists(outputFile_Str)) {
-      if (Mivu_msg("The file already exists.  Do you want to overwrite it ?", 1, kCaption) == 0) {
-        return;
-      }
-      rt_file_delete(outputFile_Str);
-      if (rt_file_exists(outputFile_Str)) {
-        Mivu_msg("The file could not be deleted - it must be in use by a program", 0, kCaption);
-        return;
-      }
+    // The save dialog creates a missing file, so this asks on every run. The
+    // file stays as it is until the new one is complete.
+    if (rt_file_exists(outputFile_Str) &&
+        Mivu_msg("The file already exists.  Do you want to overwrite it ?", 1, kCaption) == 0) {
+      return;
     }
 
     int32_t count = 1;
     const int32_t maxDataPerLine = 32;
     handle = rt_file_free_channel();
-    if (handle < 0) return;
-    if (rt_file_open(handle, outputFile_Str, RT_FILE_WRITE) == 0) {
-      throw ConversionFailure{RtStr("Unable to open ") + outputFile_Str};
+    if (handle < 0 || rt_file_open(handle, outputFile_Str, RT_FILE_REPLACE) == 0) {
+      throw fileFailure("Unable to open ", outputFile_Str);
     }
     rt_file_set_checked(handle);
 
@@ -106,17 +103,16 @@ void processFiles(const RtStr& widget_Str, const RtStr& label_Str) {
       if (count < files_Str.size()) rt_file_write_line(handle, "\n");
       ++count;
       rt_load_sprite("", sprite);
-      if (rt_file_failed(handle) != 0) throw writeFailure();
+      if (rt_file_failed(handle) != 0) throw fileFailure("Unable to write to ", outputFile_Str);
     }
 
-    const int32_t closed = rt_file_close(handle);
+    const int32_t committed = rt_file_commit(handle);
     handle = -1;
-    if (closed == 0) throw writeFailure();
+    if (committed == 0) throw fileFailure("Unable to write to ", outputFile_Str);
     statusUpdate(kProcessResult, "Finished");
-  } catch (ConversionFailure& failure) {
-    // Lines lost at the close turn any failure into a failed write.
-    if (handle >= 0 && rt_file_close(handle) == 0) failure = writeFailure();
-    if (failure.removeOutput) rt_file_delete(outputFile_Str);
+  } catch (const ConversionFailure& failure) {
+    // Removes the unfinished file; the chosen one keeps what it had.
+    if (handle >= 0) rt_file_close(handle);
     Mivu_msg(failure.text, 0, kCaption);
   }
 }

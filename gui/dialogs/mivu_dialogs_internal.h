@@ -27,6 +27,15 @@ RtStr mivu_default_ext(const RtStr& outfile_Str, const RtStr& filterstr_Str);
 int32_t mivu_filedialog_items(RtArray<RtStr>& files_Str, int32_t n, RtStr& dirs_Str,
                               RtStr& fileitems_Str);
 
+// ---- message box -------------------------------------------------------------
+
+// text_Str as the message box's label shows it, wx pixels wide: a word (a
+// run without blank, tab or line feed) wider than wx, which the label would
+// cut off at its edge, gets line feeds, each piece as long as fits, ending
+// after its last "/" when it has one past its first byte (a path breaks
+// between its parts). Every other byte stays.
+RtStr mivu_msg_fold(const RtStr& text_Str, int32_t wx);
+
 // ---- popup requests ------------------------------------------------------------
 // The registered handlers run these with Mivu_colorpicker and Mivu_input_Str.
 

@@ -11,6 +11,7 @@
 #include "mivu_dialogs_internal.h"
 #include "mivu_internal.h"
 #include "mivu_list.h"
+#include "mivu_msg.h"
 #include "mivu_textfield.h"
 #include "mivu_widget.h"
 
@@ -189,7 +190,13 @@ RtStr accept(int32_t bOpen, const RtStr& filterstr_Str) {
   // open stays untouched. Appending never truncates: a file that exists but
   // cannot be read (so it did not count as existing) keeps its bytes.
   const int32_t channel = rt_file_free_channel();
-  if (channel < 0 || rt_file_open(channel, outfile_Str, RT_FILE_APPEND) == 0) return RtStr();
+  if (channel < 0 || rt_file_open(channel, outfile_Str, RT_FILE_APPEND) == 0) {
+    // Said, not just dropped: a folder the user may not write to, or a name
+    // that is a folder, would otherwise look like a cancelled dialog.
+    Mivu_msg(RtStr("Unable to create ") + outfile_Str + "\n" + rt_file_last_error(), 0,
+             "Information");
+    return RtStr();
+  }
   rt_file_close(channel);
   return outfile_Str;
 }

@@ -16,6 +16,11 @@
 // with code 3 and names the line of the call that met the failure (for a
 // flush that a presentation or another operation started, the last write
 // to the channel), unless the channel is checked (rt_file_set_checked).
+//
+// A channel opened with RT_FILE_REPLACE writes into an unfinished file
+// beside its path and leaves the path as it is until rt_file_commit puts
+// the whole file in its place; closed in any other way (rt_file_close,
+// reopening the channel, every program end) it removes the unfinished file.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +34,20 @@ enum : int32_t {
   RT_FILE_WRITE = 0,   // delete and create anew, empty, for writing
   RT_FILE_APPEND = 1,  // append, creating the file when missing
   RT_FILE_READ = 2,    // read an existing file
+  // A new file that replaces the path at rt_file_commit. It is written
+  // beside the path as name + ".unfinished" (name + "." n ".unfinished",
+  // n from 1, when that is taken), created anew, never over an existing
+  // file, with the permissions of any new file; the name is shortened when
+  // the folder takes no name that long. The path must name a regular file
+  // or nothing: a directory, or any other kind of file, fails the open.
+  RT_FILE_REPLACE = 3,
 };
 
-// Lowest free channel 0..7, -1 when all are in use.
+// Lowest free channel 0..7, -1 when all are in use (a failure, for
+// rt_file_last_error: "Too many open files").
 int32_t rt_file_free_channel();
-// Closes the channel first; nonzero on success, 0 on failure. A channel
-// outside 0..7 ends the program (code 7).
+// Closes the channel first; nonzero on success, 0 on failure (the reason
+// in rt_file_last_error). A channel outside 0..7 ends the program (code 7).
 // Failures that end the program name the caller's line in the end record.
 int32_t rt_file_open(int32_t channel, const RtStr& path, int32_t mode,
                      std::source_location where = std::source_location::current());
@@ -62,13 +75,30 @@ int32_t rt_file_eof(int32_t channel, std::source_location where = std::source_lo
 // Writes out the buffered lines and closes the channel. Answers 1 when every
 // line written to it is in the file; 0 for a checked channel that lost
 // lines (a failed write, or a failed close); an unchecked channel ends the
-// program then (code 3). Closing a closed channel does nothing and answers
-// 1; outside 0..7 ends the program (7).
+// program then (code 3). A channel opened with RT_FILE_REPLACE is
+// discarded instead: nothing is written out, its unfinished file is
+// removed, and the answer is 1. Closing a closed channel does nothing and
+// answers 1; outside 0..7 ends the program (7).
 int32_t rt_file_close(int32_t channel,
                       std::source_location where = std::source_location::current());
+// Completes a channel opened with RT_FILE_REPLACE: writes out its lines,
+// syncs the file to disk, closes it, renames it over its path and syncs the
+// folder. Answers 1 when the path now holds every line written to the
+// channel; 0 when a write, the sync, the close or the rename failed (also
+// on an unchecked channel), and then the unfinished file is removed and the
+// path keeps what it had. The channel is closed either way. A channel not
+// open with RT_FILE_REPLACE ends the program (code 3).
+int32_t rt_file_commit(int32_t channel,
+                       std::source_location where = std::source_location::current());
 // Flushes and closes every channel (part of every program end); every one
-// is closed before a failure on an unchecked one ends the program.
+// is closed before a failure on an unchecked one ends the program. Channels
+// opened with RT_FILE_REPLACE are not committed: their unfinished files go.
 void rt_file_close_all();
+
+// The system's words for the last file operation that failed (an open, a
+// write, a sync, a close, a commit, a delete, no free channel), as in "No
+// such file or directory"; "" while none has failed.
+RtStr rt_file_last_error();
 
 // 1 when deleted.
 int32_t rt_file_delete(const RtStr& path);

@@ -10,6 +10,7 @@
 // Error codes recorded by rt_set_error and reported at the end.
 enum : int32_t {
   RT_ERR_NONE = 0,
+  RT_ERR_DISPLAY = 1,       // no window: no display at start-up, or the display lost
   RT_ERR_FILE = 3,          // no such file or failed file write
   RT_ERR_CHANNEL = 7,       // out of memory or bad file channel
   RT_ERR_ARRAY_OP = 8,      // invalid array operation
@@ -67,9 +68,11 @@ struct RtProgramEnd {
 };
 
 // End the program at once with the recorded error code: the end record is
-// appended to the error log, every file channel is flushed and closed, the
-// window is closed and the process exits with the code. Under the headless
-// backend this throws RtProgramEnd instead.
+// appended to the error log, every file channel is flushed and closed
+// (unfinished files of RT_FILE_REPLACE channels removed), the window is
+// closed and the process exits with the code. Under the headless backend
+// this throws RtProgramEnd instead. An end that an end signal started
+// (rt_sdl.h) dies of that signal after the same steps.
 [[noreturn]] void rt_end(std::source_location where = std::source_location::current());
 [[noreturn]] void rt_end_program(std::source_location where = std::source_location::current());
 

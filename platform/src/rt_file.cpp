@@ -2,7 +2,8 @@
 // channel gather in a buffer of the channel and go to the file in one write
 // when it fills, at every frame presentation, at close, before every other
 // file operation and at every program end; a failed write is seen at the
-// flush that meets it.
+// flush that meets it. A replacing channel writes into an unfinished file
+// in the folder of its path and renames it over the path at its commit.
 #include "rt_file.h"
 
 #include <dirent.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,33 @@ struct Channel {
   uint32_t out_line = 0;
   bool checked = false;  // write failures are left to the caller
   bool failed = false;   // checked: a write failed; later lines are dropped
+  // RT_FILE_REPLACE: the path's folder, held open so that the commit
+  // renames within it whatever the current directory is by then; the
+  // path's name in it, and the unfinished file's.
+  int dir_fd = -1;
+  std::string name;
+  std::string unfinished;
 };
 
 std::array<Channel, RT_FILE_CHANNELS> g_channels;
+
+// Names tried for an unfinished file before the open gives up.
+constexpr int kUnfinishedNames = 100;
+
+// errno of the last failed file operation, 0 before any.
+int g_last_errno = 0;
+
+// Notes a failure for rt_file_last_error; answers false.
+bool failed_with(int error) {
+  g_last_errno = error;
+  return false;
+}
+
+// rt_path_usable, noting why a path is not.
+bool usable(const RtStr& path) {
+  if (rt_path_usable(path)) return true;
+  return failed_with(path.empty() ? ENOENT : EINVAL);
+}
 
 bool channel_ok(int32_t channel) { return channel >= 0 && channel < RT_FILE_CHANNELS; }
 
@@ -59,7 +85,7 @@ bool write_all(int fd, const std::string& bytes) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
-      return false;
+      return failed_with(n < 0 ? errno : EIO);
     }
   }
   return true;
@@ -81,15 +107,25 @@ void flush_or_end(Channel& c, uint32_t line) {
   if (!flush_out(c) && !c.checked) rt_fail_line(RT_ERR_FILE, "file write failed", line);
 }
 
+// A replacing channel's file closed and removed, its folder let go.
+void discard(Channel& c) {
+  ::close(c.fd);
+  ::unlinkat(c.dir_fd, c.unfinished.c_str(), 0);
+  ::close(c.dir_fd);
+}
+
 // Flushes and closes; false when anything written to it is not in the file
-// (a failed write, flush or close of a writing channel).
+// (a failed write, flush or close of a writing channel). A replacing
+// channel is discarded.
 bool close_channel(Channel& c) {
   if (c.fd < 0) return true;
   bool ok = true;
-  if (writing(c)) {
+  if (c.mode == RT_FILE_REPLACE) {
+    discard(c);
+  } else if (writing(c)) {
     ok = flush_out(c) && !c.failed;
     // Linux releases the descriptor even when close reports EINTR.
-    if (::close(c.fd) != 0 && errno != EINTR) ok = false;
+    if (::close(c.fd) != 0 && errno != EINTR) ok = failed_with(errno);
   } else {
     ::close(c.fd);
   }
@@ -130,6 +166,89 @@ Channel& reading_channel(int32_t channel, std::source_location where) {
   if (c.fd < 0 || c.mode != RT_FILE_READ)
     rt_fail(RT_ERR_FILE, "file channel not open for reading", where);
   return c;
+}
+
+// ---- replacing -----------------------------------------------------------------
+
+// A path split at its last "/" into its folder and its name.
+void split_path(const std::string& path, std::string& dir, std::string& name) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    dir = ".";
+    name = path;
+    return;
+  }
+  dir = slash == 0 ? std::string("/") : path.substr(0, slash);
+  name = path.substr(slash + 1);
+}
+
+// At most max bytes of name, never ending inside a UTF-8 sequence.
+std::string shortened(const std::string& name, std::size_t max) {
+  if (name.size() <= max) return name;
+  std::size_t n = max;
+  while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+  return name.substr(0, n);
+}
+
+// True when name in the folder is a regular file or nothing: what a
+// rename may replace. Directories, devices and fifos never are.
+bool replaceable(int dir_fd, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(dir_fd, name.c_str(), &st, 0) != 0) return errno == ENOENT || failed_with(errno);
+  if (S_ISREG(st.st_mode)) return true;
+  return failed_with(S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP);
+}
+
+// Opens c on a new unfinished file beside path; the path stays untouched.
+bool open_replacing(Channel& c, const std::string& path) {
+  std::string dir;
+  std::string name;
+  split_path(path, dir, name);
+  if (name.empty()) return failed_with(EISDIR);  // "folder/" names a folder
+  // O_PATH: a folder that can be written but not read still takes the file.
+  const int dir_fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return failed_with(errno);
+  if (!replaceable(dir_fd, name)) {
+    ::close(dir_fd);
+    return false;
+  }
+  const long max = ::fpathconf(dir_fd, _PC_NAME_MAX);
+  const std::size_t name_max = max > 0 ? static_cast<std::size_t>(max) : 255;
+  // Created exclusively: a file of that name, stale or the user's, is never
+  // opened or removed; the next name is tried.
+  int error = EEXIST;
+  for (int n = 0; n < kUnfinishedNames && error == EEXIST; ++n) {
+    const std::string suffix = (n == 0 ? std::string() : "." + std::to_string(n)) + ".unfinished";
+    if (suffix.size() >= name_max) {
+      error = ENAMETOOLONG;
+      break;
+    }
+    const std::string unfinished = shortened(name, name_max - suffix.size()) + suffix;
+    int fd;
+    do {
+      fd = ::openat(dir_fd, unfinished.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      c.fd = fd;
+      c.dir_fd = dir_fd;
+      c.name = name;
+      c.unfinished = unfinished;
+      return true;
+    }
+    error = errno;
+  }
+  ::close(dir_fd);
+  return failed_with(error);
+}
+
+// The folder synced after a rename, so that the new name survives a power
+// cut. The file is in place whatever this answers: a folder that cannot be
+// opened or synced is left as it is.
+void sync_folder(int dir_fd) {
+  const int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 Channel& writing_channel(int32_t channel, std::source_location where) {
@@ -190,18 +309,24 @@ int32_t rt_file_free_channel() {
   for (int32_t i = 0; i < RT_FILE_CHANNELS; ++i) {
     if (g_channels[static_cast<std::size_t>(i)].fd < 0) return i;
   }
+  failed_with(EMFILE);  // every channel taken: the system's words for it
   return -1;
 }
 
 int32_t rt_file_open(int32_t channel, const RtStr& path, int32_t mode, std::source_location where) {
   Channel& c = checked_channel(channel, where);
   close_or_end(c, where.line());
-  if (!rt_path_usable(path)) return 0;
+  if (!usable(path)) return 0;
   rt_file_flush_all();  // the path may be open for writing on another channel
   const std::string os = rt_path_to_os(path);
   const char* p = os.c_str();
   int flags = O_CLOEXEC | O_NONBLOCK;  // O_NONBLOCK: a fifo must not hang the open
   switch (mode) {
+    case RT_FILE_REPLACE:
+      if (!open_replacing(c, os)) return 0;
+      c.mode = mode;
+      c.out.reserve(kBufferBytes);
+      return 1;
     case RT_FILE_WRITE: {
       // Delete and create anew. Only a regular file, or a link to one (or to
       // nothing), is deleted: directories, devices and fifos are never
@@ -223,18 +348,30 @@ int32_t rt_file_open(int32_t channel, const RtStr& path, int32_t mode, std::sour
       flags |= O_RDONLY;
       break;
     default:
+      failed_with(EINVAL);
       return 0;
   }
   int fd;
   do {
     fd = ::open(p, flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return 0;
+  if (fd < 0) {
+    failed_with(errno);
+    return 0;
+  }
   // Channels hold regular files only.
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  int error = 0;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
     ::close(fd);
+    failed_with(error);
     return 0;
   }
   c.fd = fd;
@@ -291,6 +428,31 @@ int32_t rt_file_close(int32_t channel, std::source_location where) {
   return close_or_end(checked_channel(channel, where), where.line());
 }
 
+int32_t rt_file_commit(int32_t channel, std::source_location where) {
+  Channel& c = checked_channel(channel, where);
+  if (c.fd < 0 || c.mode != RT_FILE_REPLACE) {
+    rt_fail(RT_ERR_FILE, "file channel not open for replacing", where);
+  }
+  bool ok = flush_out(c) && !c.failed;
+  // EINVAL: a file system that has nothing to sync.
+  if (ok && ::fsync(c.fd) != 0 && errno != EINVAL) ok = failed_with(errno);
+  if (::close(c.fd) != 0 && errno != EINTR && ok) ok = failed_with(errno);
+  // The path is looked at again: it may have become a folder meanwhile.
+  if (ok) {
+    ok = replaceable(c.dir_fd, c.name) &&
+         (::renameat(c.dir_fd, c.unfinished.c_str(), c.dir_fd, c.name.c_str()) == 0 ||
+          failed_with(errno));
+  }
+  if (ok) {
+    sync_folder(c.dir_fd);
+  } else {
+    ::unlinkat(c.dir_fd, c.unfinished.c_str(), 0);
+  }
+  ::close(c.dir_fd);
+  c = Channel{};
+  return ok ? 1 : 0;
+}
+
 void rt_file_close_all() {
   // Every channel is closed before a failure ends the program, so that no
   // other channel loses its lines.
@@ -307,6 +469,10 @@ void rt_file_close_all() {
   if (lost) rt_fail_line(RT_ERR_FILE, "file write failed", line);
 }
 
+RtStr rt_file_last_error() {
+  return g_last_errno == 0 ? RtStr() : RtStr(std::strerror(g_last_errno));
+}
+
 void rt_file_flush_all() {
   for (Channel& c : g_channels) {
     if (!c.out.empty()) flush_or_end(c, c.out_line);
@@ -316,10 +482,12 @@ void rt_file_flush_all() {
 // ---- files -------------------------------------------------------------------
 
 int32_t rt_file_delete(const RtStr& path) {
-  if (!rt_path_usable(path)) return 0;
+  if (!usable(path)) return 0;
   rt_file_flush_all();
   const std::string os = rt_path_to_os(path);
-  return ::unlink(os.c_str()) == 0 ? 1 : 0;
+  if (::unlink(os.c_str()) == 0) return 1;
+  failed_with(errno);
+  return 0;
 }
 
 int32_t rt_file_exists(const RtStr& path) {

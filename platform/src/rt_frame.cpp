@@ -30,7 +30,8 @@ std::string g_typed_pending;
 std::vector<RtKeyPress> g_keys_pending;
 RtPresses g_pressed_pending;
 
-// Dispatch window messages; a closed window ends the program here.
+// Dispatch window messages; a closed window, or an end signal
+// (rt_catch_end_signals), ends the program here.
 void dispatch() {
   g_events.quit = false;
   g_events.escape_pressed = false;
@@ -39,7 +40,7 @@ void dispatch() {
   g_events.pressed = RtPresses{};
   g_events.keys_pressed.clear();
   rt_backend().dispatch(g_window_input, g_events);
-  if (g_events.quit) rt_end_with(0, 0);
+  if (g_events.quit || rt_end_signal() != 0) rt_end_with(0, 0);
   g_escape_pending = g_escape_pending || g_events.escape_pressed;
   g_alt_f4_pending = g_alt_f4_pending || g_events.alt_f4_pressed;
   const auto typed_base = static_cast<uint32_t>(g_typed_pending.size());

@@ -59,6 +59,23 @@ int32_t rt_error();
 // rt_fail with the source line given as a number (a failure met later than
 // the call it belongs to).
 [[noreturn]] void rt_fail_line(int32_t code, std::string_view reason, uint32_t line);
+// The end path for a window system that has gone away, called from inside
+// it (the SDL backend's Xlib I/O error handler): one line naming reason on
+// standard error, every file channel flushed and closed (unfinished files
+// removed), the end record, standard I/O flushed, and the process left at
+// once with the code (_exit). It never calls the backend and never returns
+// or throws. When an end was already under way, it finishes that end.
+[[noreturn]] void rt_end_without_window(int32_t code, std::string_view reason);
+// From now on SIGTERM, SIGINT and SIGHUP (each unless ignored when this is
+// called) are only recorded; the frame cycle acts on one at its next
+// dispatch of window messages, as on a closed window, and after the end path
+// the process dies of that signal (default action restored and the signal
+// raised again). SIGXFSZ is ignored: a write past the file size limit
+// fails as any failed write does. For the program's own process
+// (rt_install_window_backend); tests that want it opt in.
+void rt_catch_end_signals();
+// The end signal recorded and not yet acted on, 0 when none.
+int rt_end_signal();
 // Allows an end again (a new run under the headless backend).
 void rt_end_guard_reset();
 // Time origin := now; frame pacing restarts; pending events and typed

@@ -2,8 +2,10 @@
 // path by which every kind of program end leaves.
 #include "rt_life.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -24,6 +26,9 @@ bool g_move_to_program_folder = false;
 // Set while the end path runs: an end raised inside it (a channel that
 // fails to flush) must not start a second end.
 bool g_ending = false;
+// An end signal that arrived, for the frame cycle to act on; written only
+// by the signal handler.
+volatile std::sig_atomic_t g_end_signal = 0;
 
 // Raised by an end inside the end path, caught by that path.
 struct NestedEnd {
@@ -58,6 +63,16 @@ void append_end_record(int32_t code, uint32_t line) {
       "-End On Line " + std::to_string(code) + " " + std::to_string(line) + "\r\n";
   std::fwrite(record.data(), 1, record.size(), f);
   std::fclose(f);
+}
+
+// After the end path of an end by a signal: the process dies of it, as
+// its sender expects. Returns only when the signal is not fatal after all.
+void die_of_end_signal() {
+  const int sig = g_end_signal;
+  if (sig == 0) return;
+  std::fflush(nullptr);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
 }
 
 // A failed allocation anywhere in the program still ends through the one
@@ -115,7 +130,7 @@ void rt_startup() {
                  std::to_string(g_settings.screen_width) + " x " +
                  std::to_string(g_settings.screen_height) +
                  " window (no usable display: is DISPLAY or WAYLAND_DISPLAY set?)\n");
-    backend.exit(1);
+    backend.exit(RT_ERR_DISPLAY);
   }
   if (g_move_to_program_folder) move_to_program_folder();
   rt_gfx_reset();
@@ -151,6 +166,7 @@ void rt_end_with(int32_t code, uint32_t line) {
     if (exit_code != RT_ERR_NONE) return;
     exit_code = nested.code;
     exit_line = nested.line;
+    g_error = exit_code;
   };
   try {
     rt_file_close_all();
@@ -164,12 +180,56 @@ void rt_end_with(int32_t code, uint32_t line) {
   }
   if (g_settings.debug_mode) append_end_record(exit_code, exit_line);
   g_error = exit_code;
+  die_of_end_signal();
   // A headless end returns control to the test, which may go on using the
   // runtime: its next end is a new one.
   g_ending = false;
   rt_backend().exit(exit_code);
   std::abort();  // the backend's exit does not return
 }
+
+void rt_end_without_window(int32_t code, std::string_view reason) {
+  write_stderr(g_settings.project_name.bytes() + ": " + std::string(reason) + "\n");
+  int32_t exit_code = code;
+  if (g_ending) {
+    // The window went while an end closed it: the channels are closed
+    // already, and that end's code stands.
+    exit_code = g_error;
+  } else {
+    g_ending = true;
+    g_error = code;
+    // A channel that fails to flush here ends nothing more: it throws
+    // NestedEnd, caught here like anything else, since nothing may leave
+    // through the window system's code that called this.
+    try {
+      rt_file_close_all();
+    } catch (...) {
+    }
+  }
+  if (g_settings.debug_mode) append_end_record(exit_code, 0);
+  die_of_end_signal();
+  std::fflush(nullptr);
+  ::_exit(exit_code);
+}
+
+void rt_catch_end_signals() {
+  // A write past the file size limit (ulimit -f) fails like any other
+  // failed write, and is handled as one, instead of killing the process
+  // with its output half made.
+  ::signal(SIGXFSZ, SIG_IGN);
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction old {};
+    // Ignored from the start (nohup, a background job): it stays ignored.
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    struct sigaction on {};
+    on.sa_handler = [](int s) { g_end_signal = s; };
+    sigemptyset(&on.sa_mask);
+    on.sa_flags = SA_RESTART;
+    ::sigaction(sig, &on, nullptr);
+  }
+}
+
+int rt_end_signal() { return g_end_signal; }
 
 void rt_end(std::source_location where) { rt_end_with(g_error, where.line()); }
 

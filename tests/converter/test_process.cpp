@@ -3,8 +3,9 @@
 // overwrite question answered. The output is checked byte for byte against
 // the block writer fed with the images' pixels, and read back on its own:
 // the decoder routine once, the blocks with their groups decoding to the
-// pixels, the separator lines. Skipped entries, failures and refusals show
-// their messages and leave the files as the run had them.
+// pixels, the separator lines. Skipped entries, failures, refusals and
+// program ends during a run show their messages and leave the chosen file
+// as it was before the run: only a finished run replaces it.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,6 +29,12 @@ const char* const kOverwrite = "The file already exists.  Do you want to overwri
 const char* const kJpeg = "JPEG files are not currently supported.  File will be skipped";
 const char* const kNotValid =
     "The file type is not valid - only PNG and BMP files are allowed.  File will be skipped";
+
+// A message as the message box shows it: the box's label is 640 / 3 - 16
+// pixels wide, and long paths are broken to fit it.
+std::string shown(const std::string& text) {
+  return mivu_msg_fold(RtStr(text), 640 / 3 - 16).bytes();
+}
 
 std::string golden_routine() {
   std::ifstream in(std::filesystem::path(HEXQUILL_TESTDATA) / ".." / "converter" / "golden" /
@@ -187,6 +194,15 @@ class Process : public ConverterTest {
 
   bool status_seen(const std::string& text) const {
     return std::find(status_.begin(), status_.end(), text) != status_.end();
+  }
+
+  // The names in the test's folder, sorted: no unfinished file among them.
+  Strings names_here() const {
+    Strings v;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
   }
 };
 
@@ -407,10 +423,11 @@ TEST_F(Process, NothingToProcessAsksForNoFile) {
   EXPECT_TRUE(std::filesystem::is_empty(dir_));
 }
 
-TEST_F(Process, AFailureClosesTheFileWithTheBlocksWrittenBefore) {
+TEST_F(Process, AFailureLeavesTheChosenFileAsItWas) {
   copy_in("pngsuite/basn2c08.png", "a.png");
   copy_in("pngsuite/basn2c08.png", "gone.png");
   copy_in("pngsuite/s05n3p02.png", "c.png");
+  write_file("out.zant", "old bytes");
   add_entry("a.png");
   add_entry("gone.png");
   add_entry("c.png");
@@ -423,9 +440,10 @@ TEST_F(Process, AFailureClosesTheFileWithTheBlocksWrittenBefore) {
   EXPECT_EQ(run_program(), 0);
 
   EXPECT_EQ(message_texts(), Strings({kOverwrite, "A file doesn't exist"}));
-  // Block 1 and its separator; c.png never looked at; no "Finished".
-  const Image a = load(path("a.png"), "a.png");
-  EXPECT_EQ(read_file("out.zant"), written_by_writer({&a}, 3, "graphic"));
+  // Block 1 was written, but the chosen file never saw it; c.png never
+  // looked at; no "Finished".
+  EXPECT_EQ(read_file("out.zant"), "old bytes");
+  EXPECT_EQ(names_here(), Strings({"a.png", "c.png", "out.zant"}));
   EXPECT_FALSE(status_seen("Finished"));
   EXPECT_FALSE(status_seen("Loading : c.png"));
   EXPECT_EQ(status_.back(), "Writing terminator");
@@ -448,22 +466,27 @@ TEST_F(Process, AnImageThatCannotBeDecodedEndsTheRun) {
   EXPECT_EQ(status_.back(), "Loading : bad.png");
 }
 
-TEST_F(Process, NoChannelNoSpriteSlotOrAnOutputPathThatCannotBeOpened) {
+// Whatever keeps the output from being made is said, with the path and the
+// system's reason, and the chosen file stays as it was: no free channel, a
+// path that turned into a folder before the run or while it ran; no free
+// sprite slot ends the run too.
+TEST_F(Process, NoChannelNoSpriteSlotOrAnOutputPathThatCannotBeMadeIsSaid) {
   copy_in("pngsuite/s05n3p02.png", "a.png");
+  write_file("x.jpg", "x");
   add_entry("a.png");
   wait_for_entries(1);
-  // Done while the overwrite question is up, so that the save dialog, which
-  // creates the file, still has what it needs.
+  // Done while the overwrite question (or a message) is up, so that the
+  // save dialog, which creates the file, still has what it needs.
   const auto while_asked = [this](const std::string& what, std::function<void()> fn) {
-    wait_until("the question, then " + what, [fn] {
+    wait_until("a question, then " + what, [fn] {
       if (!message_box_up()) return false;
       fn();
       return true;
     });
   };
 
-  // Every file channel in use: "Yes" deletes the old file and the run ends
-  // without a word.
+  // Every file channel in use.
+  write_file("full.zant", "full's bytes");
   click("process");
   file_dialog_ok("full");
   while_asked("every channel taken", [this] {
@@ -473,13 +496,16 @@ TEST_F(Process, NoChannelNoSpriteSlotOrAnOutputPathThatCannotBeOpened) {
     }
   });
   answer("bt_yes");
+  answer();
   back_in_main_window();
   then("the channels given back", [this] {
-    EXPECT_FALSE(exists("full.zant"));
-    for (int32_t ch = 0; ch < 8; ++ch) rt_file_close(ch);
+    for (int32_t ch = 0; ch < 8; ++ch) {
+      rt_file_close(ch);
+      std::filesystem::remove(path("ch" + std::to_string(ch) + ".txt"));
+    }
   });
 
-  // Every sprite slot taken: the output file is opened, then closed again.
+  // Every sprite slot taken: the output file is opened, then dropped again.
   click("process");
   file_dialog_ok("slots");
   std::vector<int32_t> taken;
@@ -497,31 +523,56 @@ TEST_F(Process, NoChannelNoSpriteSlotOrAnOutputPathThatCannotBeOpened) {
     for (const int32_t s : taken) rt_sprite_set(s, RtImage());
   });
 
-  // The output path turned into a directory: it cannot be opened.
+  // The output path turned into a folder before the run: it cannot be
+  // opened.
   click("process");
   file_dialog_ok("dir");
-  while_asked("the file replaced by a directory", [this] {
+  while_asked("the file replaced by a folder", [this] {
     std::filesystem::remove(path("dir.zant"));
     std::filesystem::create_directory(path("dir.zant"));
   });
   answer("bt_yes");
   answer();
   back_in_main_window();
+
+  // ... and while the run is under way, held at a message: the finished
+  // output cannot take its place.
+  then("a JPEG entry after the image", [] { main_widget("filesList").text_Str = "|a.png|x.jpg"; });
+  click("process");
+  file_dialog_ok("late");
+  answer("bt_yes");
+  while_asked("the file replaced by a folder", [this] {
+    std::filesystem::remove(path("late.zant"));
+    std::filesystem::create_directory(path("late.zant"));
+  });
+  answer();
+  answer();
+  answer();
+  back_in_main_window();
   then("the channel is free", [] { EXPECT_EQ(rt_file_free_channel(), 0); });
   EXPECT_EQ(run_program(), 0);
 
   EXPECT_GT(taken.size(), 65000u);
-  const std::string dir_path = std::filesystem::canonical(dir_).string() + "/dir.zant";
-  EXPECT_EQ(message_texts(), Strings({kOverwrite, kOverwrite, "Unable to get a sprite handle",
-                                      kOverwrite, "Unable to open " + dir_path}));
-  EXPECT_TRUE(exists("slots.zant"));
+  const std::string here = std::filesystem::canonical(dir_).string() + "/";
+  EXPECT_EQ(
+      message_texts(),
+      Strings({kOverwrite, shown("Unable to open " + here + "full.zant\nToo many open files"),
+               kOverwrite, "Unable to get a sprite handle", kOverwrite,
+               shown("Unable to open " + here + "dir.zant\nIs a directory"), kOverwrite, kJpeg,
+               kNotValid, shown("Unable to write to " + here + "late.zant\nIs a directory")}));
+  for (const ShownMessage& m : messages_) EXPECT_EQ(m.caption, "Information");
+  EXPECT_EQ(read_file("full.zant"), "full's bytes");
   EXPECT_EQ(read_file("slots.zant"), "");
-  EXPECT_TRUE(std::filesystem::is_directory(path("dir.zant")));
-  EXPECT_FALSE(status_seen("Loading : a.png"));
+  EXPECT_TRUE(std::filesystem::is_empty(path("dir.zant")));
+  EXPECT_TRUE(std::filesystem::is_empty(path("late.zant")));
+  EXPECT_EQ(names_here(),
+            Strings({"a.png", "dir.zant", "full.zant", "late.zant", "slots.zant", "x.jpg"}));
   EXPECT_FALSE(status_seen("Finished"));
 }
 
-TEST_F(Process, AnOutputFileThatCannotBeDeletedEndsTheRunAndStaysAsItWas) {
+// A folder that takes no new file (read-only, for this test's user too): the
+// run says so before a line is written, and the file there keeps its bytes.
+TEST_F(Process, AFolderThatTakesNoNewFileLeavesTheChosenFileAsItWas) {
   copy_in("pngsuite/s05n3p02.png", "a.png");
   std::filesystem::create_directory(path("locked"));
   write_file("locked/out.zant", "keep me");
@@ -529,10 +580,10 @@ TEST_F(Process, AnOutputFileThatCannotBeDeletedEndsTheRunAndStaysAsItWas) {
   wait_for_entries(1);
   click("process");
   file_dialog_ok("locked/out");
-  // While the question is up, the folder stops taking deletions, for this
+  // While the question is up, the folder stops taking files, for this
   // test's user too.
   std::unique_ptr<UnprivilegedFiles> as_user;
-  wait_until("the question, then a folder that keeps its files", [&as_user, this] {
+  wait_until("the question, then a folder that takes no file", [&as_user, this] {
     if (!message_box_up()) return false;
     std::filesystem::permissions(path("locked"), static_cast<std::filesystem::perms>(0555));
     as_user = std::make_unique<UnprivilegedFiles>();
@@ -548,21 +599,25 @@ TEST_F(Process, AnOutputFileThatCannotBeDeletedEndsTheRunAndStaysAsItWas) {
   as_user.reset();
   std::filesystem::permissions(path("locked"), static_cast<std::filesystem::perms>(0755));
 
-  EXPECT_EQ(
-      message_texts(),
-      Strings({kOverwrite, "The file could not be deleted - it must be in use by a program"}));
+  const std::string locked = std::filesystem::canonical(dir_).string() + "/locked/out.zant";
+  EXPECT_EQ(message_texts(),
+            Strings({kOverwrite, shown("Unable to open " + locked + "\nPermission denied")}));
   for (const ShownMessage& m : messages_) EXPECT_EQ(m.caption, "Information");
   EXPECT_EQ(read_file("locked/out.zant"), "keep me");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("locked")),
+                          std::filesystem::directory_iterator()),
+            1);
   EXPECT_FALSE(status_seen("Loading : a.png"));
   EXPECT_FALSE(status_seen("Finished"));
 }
 
 // A write that fails (the file size limit of a child process, in which
 // writes past it fail instead of raising SIGXFSZ) does not end the program:
-// the run stops at the failure, removes the cut-off file and says so, the
-// list and the label stay, and a retry writes the whole file. Met inside the
-// first block (a full buffer) and at the close (the last lines).
-TEST_F(Process, AFailedWriteRemovesTheFileSaysSoAndARetryWorks) {
+// the run stops at the failure and says so, the chosen file keeps its old
+// bytes, the list and the label stay, and a retry writes the whole file.
+// Met inside the first block (a full buffer) and at the end (the last
+// lines).
+TEST_F(Process, AFailedWriteLeavesTheChosenFileSaysSoAndARetryWorks) {
   RtImage noise(128, 128, 0);
   uint32_t x = 7;
   for (uint32_t& p : noise.px) {
@@ -571,8 +626,10 @@ TEST_F(Process, AFailedWriteRemovesTheFileSaysSoAndARetryWorks) {
   }
   ASSERT_TRUE(rt_headless_save_png(noise, RtStr(path("noise.png").string())));
   copy_in("pngsuite/basn2c08.png", "b.png");
+  write_file("out.zant", "old bytes");
   const std::string unable =
-      "Unable to write to " + std::filesystem::canonical(dir_).string() + "/out.zant";
+      shown("Unable to write to " + std::filesystem::canonical(dir_).string() +
+            "/out.zant\nFile too large");
 
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
@@ -605,7 +662,8 @@ TEST_F(Process, AFailedWriteRemovesTheFileSaysSoAndARetryWorks) {
           answer();
           back_in_main_window();
           then("nothing left of the run", [this, at_close] {
-            EXPECT_FALSE(exists("out.zant"));
+            EXPECT_EQ(read_file("out.zant"), "old bytes");
+            EXPECT_EQ(names_here(), Strings({"b.png", "noise.png", "out.zant"}));
             EXPECT_EQ(top_text("filesList"), "|noise.png|b.png");
             EXPECT_EQ(top_text("labelText"), "graphic");
             EXPECT_FALSE(status_seen("Finished"));
@@ -614,8 +672,9 @@ TEST_F(Process, AFailedWriteRemovesTheFileSaysSoAndARetryWorks) {
             EXPECT_EQ(rt_sprite_free_slot(), 0);
           });
         }
-        // Lines still waiting when another failure ends the run: the close
-        // meets the failed write, and that is what the user hears of.
+        // Lines still waiting when another failure ends the run: they are
+        // dropped with the unfinished file, and the failure that stopped the
+        // run is what the user hears of.
         then("a small block, then an entry that is gone; no frame in the run", [&limit] {
           limit.emplace(8192);
           rt_headless_set_work_ms(0);
@@ -624,7 +683,10 @@ TEST_F(Process, AFailedWriteRemovesTheFileSaysSoAndARetryWorks) {
         run_into_out();
         answer();
         back_in_main_window();
-        then("no file", [this] { EXPECT_FALSE(exists("out.zant")); });
+        then("the old file", [this] {
+          EXPECT_EQ(read_file("out.zant"), "old bytes");
+          EXPECT_EQ(names_here(), Strings({"b.png", "noise.png", "out.zant"}));
+        });
 
         then("no limit", [&limit] {
           limit.reset();
@@ -634,7 +696,7 @@ TEST_F(Process, AFailedWriteRemovesTheFileSaysSoAndARetryWorks) {
         wait_for_status("Finished");
         EXPECT_EQ(run_program(), 0);
         EXPECT_EQ(message_texts(), Strings({kOverwrite, unable, kOverwrite, unable, kOverwrite,
-                                            unable, kOverwrite}));
+                                            "A file doesn't exist", kOverwrite}));
         EXPECT_EQ(read_file("out.zant"), whole);
       }();
     } catch (...) {
@@ -646,6 +708,71 @@ TEST_F(Process, AFailedWriteRemovesTheFileSaysSoAndARetryWorks) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the child process failed (its messages are above)";
+}
+
+// ---- program ends during a run ----
+
+// Escape while a block is written, or the window closed while the run waits
+// at a message: the program ends, the unfinished output goes with it, and
+// the chosen file keeps the bytes it had.
+TEST_F(Process, AProgramEndDuringARunLeavesTheChosenFileAsItWas) {
+  const struct {
+    const char* name;
+    const char* at_status;  // the end comes at this status, or else at the JPEG message
+    std::function<void()> end;
+    Strings messages;
+  } cases[] = {
+      {"Escape", "Writing DATA start", [] { rt_headless_tap(RT_KEY_ESCAPE); }, {kOverwrite}},
+      {"window closed", nullptr, [] { rt_headless_close_window(); }, {kOverwrite, kJpeg}},
+  };
+  copy_in("pngsuite/basn2c08.png", "a.png");
+  write_file("x.jpg", "x");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(RtProjectSettings{});
+    rt_headless_set_work_ms(20);  // every status update presents
+    messages_.clear();
+    status_.clear();
+    write_file("out.zant", "old bytes");
+    add_entry("a.png");
+    add_entry("x.jpg");
+    wait_for_entries(2);
+    run_into_out();
+    if (c.at_status != nullptr) {
+      wait_for_status(c.at_status);
+    } else {
+      wait_until("the JPEG message", [this] {
+        if (!message_box_up()) return false;
+        messages_.push_back({top_text(""), top_text("tx_text")});
+        return true;
+      });
+    }
+    then("the end", c.end);
+    EXPECT_EQ(run_program(), 0);
+    EXPECT_EQ(message_texts(), c.messages);
+    EXPECT_TRUE(status_seen("Loading : a.png"));
+    EXPECT_FALSE(status_seen("Finished"));
+    EXPECT_EQ(read_file("out.zant"), "old bytes");
+    EXPECT_EQ(names_here(), Strings({"a.png", "out.zant", "x.jpg"}));
+    mivu_reset();
+  }
+}
+
+// A file named as the unfinished output would be (left over from a run that
+// was killed, or the user's) is never touched; the run finishes all the same.
+TEST_F(Process, AFileNamedAsTheUnfinishedOutputIsNeverTouched) {
+  copy_in("pngsuite/s05n3p02.png", "a.png");
+  write_file("out.zant", "old bytes");
+  write_file("out.zant.unfinished", "left over");
+  add_entry("a.png");
+  wait_for_entries(1);
+  run_into_out();
+  wait_for_status("Finished");
+  EXPECT_EQ(run_program(), 0);
+  const Image a = load(path("a.png"), "a.png");
+  EXPECT_EQ(read_file("out.zant"), written_by_writer({&a}, 1, "graphic"));
+  EXPECT_EQ(read_file("out.zant.unfinished"), "left over");
+  EXPECT_EQ(names_here(), Strings({"a.png", "expected.zant", "out.zant", "out.zant.unfinished"}));
 }
 
 // ---- refusals ----

@@ -10,8 +10,11 @@
 // X server: a probe pixel tells which window is up, and a text field is
 // done with its typing once it looks as the headless twin drew it, however
 // slowly a busy machine lets the program read the keys.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <iostream>
 #include <map>
 
 #include "converter_test_support.h"
@@ -59,7 +62,7 @@ class RealWindowRun : public ConverterTest {
   }
 
   std::string first() const { return (folder_ / kFirst).string(); }
-  std::string second() const { return (folder_ / kSecond).string(); }
+  std::string second() const { return (folder_ / second_name_).string(); }
 
   // ---- the headless twin ----
 
@@ -232,7 +235,25 @@ class RealWindowRun : public ConverterTest {
     click_in("ls_dir", 10, (index - scroll) * kRow + kRow / 2, changes ? "ls_dir" : "");
   }
 
+  // Both paths typed into the real window and added (the field rubbed out in
+  // between), then "Process": the save dialog is up.
+  void list_both_and_process() {
+    const Rect& field = rects_.at("fileToLoad");
+    click_in("fileToLoad", field.w - 24, 6, "");
+    type("fileToLoad", "type --delay 20 '" + first() + "'", first());
+    click_centre("add", "filesList");
+    click_in("fileToLoad", field.w - 24, 6, "");
+    type("fileToLoad", "key --delay 20 --repeat " + std::to_string(first().size()) + " BackSpace",
+         "");
+    type("fileToLoad", "type --delay 20 '" + second() + "'", second());
+    click_centre("add", "filesList");
+
+    click_centre("process", "");
+    ASSERT_TRUE(shows("file dialog")) << "the save dialog did not open";
+  }
+
   fs::path folder_;
+  std::string second_name_ = kSecond;
   Xvfb server_;
   std::string window_;
   std::map<std::string, Rect> rects_;
@@ -260,19 +281,8 @@ TEST_F(RealWindowRun, InstantClicksAndTapsConvertTwoImagesThroughTheSaveDialog) 
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(shows("main")) << read_file(log);
 
-  // Two paths typed and added; the field is rubbed out in between.
-  const Rect& field = rects_.at("fileToLoad");
-  click_in("fileToLoad", field.w - 24, 6, "");
-  type("fileToLoad", "type --delay 20 '" + first() + "'", first());
-  click_centre("add", "filesList");
-  click_in("fileToLoad", field.w - 24, 6, "");
-  type("fileToLoad", "key --delay 20 --repeat " + std::to_string(first().size()) + " BackSpace",
-       "");
-  type("fileToLoad", "type --delay 20 '" + second() + "'", second());
-  click_centre("add", "filesList");
-
-  click_centre("process", "");
-  ASSERT_TRUE(shows("file dialog")) << "the save dialog did not open";
+  list_both_and_process();
+  if (HasFatalFailure()) return;
 
   // Up to the root from the program's folder, where the dialog starts, and
   // once more, which stays at the root.
@@ -311,6 +321,89 @@ TEST_F(RealWindowRun, InstantClicksAndTapsConvertTwoImagesThroughTheSaveDialog) 
   int status = -1;
   eventually([&] { return (status = program.poll_status()) >= 0; });
   EXPECT_EQ(status, 0) << read_file(log);
+}
+
+// A run under way (its first block written, the run held at the message
+// for the JPEG entry after it) ended from outside: by SIGTERM, and by the X
+// connection killed. Either way the program is gone at once, through its
+// end path: the chosen file has the bytes it had before the run, no
+// unfinished file is left, and the error log has its end record.
+TEST_F(RealWindowRun, ARunEndedBySigtermOrALostDisplayLeavesTheChosenFileAsItWas) {
+  std::string pattern = "/tmp/!hexquill-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  folder_ = pattern;
+  fs::copy_file(testdata("pngsuite/basn3p04.png"), folder_ / kFirst);
+  second_name_ = "x.jpg";
+  std::ofstream(folder_ / second_name_) << "not converted";
+  // The save dialog starts in the program's folder: the program gets a name
+  // in the images' folder.
+  const fs::path binary = folder_ / "hexquill";
+  std::error_code no_link;
+  fs::create_hard_link(HEXQUILL_BINARY, binary, no_link);
+  if (no_link) fs::copy_file(HEXQUILL_BINARY, binary);
+
+  learn_the_windows();
+  if (HasFatalFailure()) return;
+  server_.start(dir_, {"xdotool"});
+  if (HasFatalFailure()) return;
+
+  const struct {
+    const char* name;
+    int status;  // 128 + the signal for a death by it
+    const char* said;
+    const char* record;
+  } cases[] = {
+      {"SIGTERM", 128 + SIGTERM, "", "-End On Line 0 0\r\n"},
+      {"X connection killed", 1, "Hexquill: the connection to the display was lost\n",
+       "-End On Line 1 0\r\n"},
+  };
+  const fs::path unfinished = folder_ / "out.zant.unfinished";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(folder_ / "out.zant") << "old bytes";
+    fs::remove(dir_ / "ErrorLog.txt");
+    Child program;
+    const fs::path log = dir_ / "hexquill.log";
+    window_ = server_.launch(program, "Hexquill", log, {"TMPDIR=" + dir_.string()}, binary);
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(shows("main")) << read_file(log);
+    list_both_and_process();
+    if (HasFatalFailure()) return;
+    click_centre("tx_file", "");
+    type("tx_file", std::string("type --delay 20 ") + kOutput, kOutput);
+    click_centre("bt_ok", "");
+    ASSERT_TRUE(shows("message")) << "no overwrite question";
+    click_centre("bt_yes", "");
+    // A message up after the unfinished file holds lines: the JPEG one.
+    ASSERT_TRUE(eventually([&] {
+      std::error_code e;
+      const auto size = fs::file_size(unfinished, e);
+      return !e && size > 0 && server_.pixel(window_, kProbeX, kProbeY) == probes_.at("message");
+    })) << "the run never reached the JPEG message";
+
+    const auto sent = Clock::now();
+    if (c.status == 1) {
+      server_.x("xdotool windowkill " + window_);
+    } else {
+      ::kill(program.pid, SIGTERM);
+    }
+    int status = -1;
+    while (status < 0 && Clock::now() < sent + 30s) {
+      std::this_thread::sleep_for(5ms);
+      status = program.poll_status();
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    std::cout << c.name << ": the program was gone after " << took.count() << " ms\n";
+    // The goal is 1 s; a loaded machine still meets this bound.
+    EXPECT_LT(took, 5s);
+    EXPECT_EQ(status, c.status) << read_file(log);
+    const std::string said = read_file(log);
+    EXPECT_EQ(said.substr(said.size() - std::min(said.size(), std::strlen(c.said))), c.said)
+        << said;
+    EXPECT_EQ(read_file(folder_ / "out.zant"), "old bytes");
+    EXPECT_FALSE(fs::exists(unfinished));
+    EXPECT_EQ(read_file(dir_ / "ErrorLog.txt"), c.record);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -400,6 +401,252 @@ TEST_F(FileTest, FreeChannelAndCloseAll) {
               rt_file_write_line(7, "x");
             }),
             RT_ERR_FILE);
+}
+
+// ---- replacing -----------------------------------------------------------------
+
+// The names in the test's folder, sorted.
+std::vector<std::string> names_here() {
+  std::vector<std::string> v;
+  for (const auto& e : fs::directory_iterator(".")) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The path keeps its bytes while the lines go into an unfinished file beside
+// it; the commit puts the whole file in its place, in the folder the path
+// named when it was opened, with the permissions of any new file.
+TEST_F(FileTest, ReplaceKeepsThePathUntilTheCommitPutsTheWholeFileThere) {
+  spit("out.zant", "old bytes");
+  fs::permissions("out.zant", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_directory("elsewhere");
+  const mode_t old_mask = ::umask(027);
+  ASSERT_NE(rt_file_open(2, "out.zant", RT_FILE_REPLACE), 0);
+  rt_file_write_line(2, "new");
+  rt_present_frame();  // a flush point: the line is in the unfinished file
+  EXPECT_EQ(slurp("out.zant.unfinished"), "new\r\n");
+  EXPECT_EQ(slurp("out.zant"), "old bytes");
+  fs::current_path("elsewhere");
+  rt_file_write_line(2, "whole");
+  EXPECT_EQ(rt_file_commit(2), 1);
+  fs::current_path(dir_);
+  EXPECT_EQ(slurp("out.zant"), "new\r\nwhole\r\n");
+  EXPECT_EQ(names_here(), (std::vector<std::string>{"elsewhere", "out.zant"}));
+  EXPECT_TRUE(fs::is_empty("elsewhere"));
+  EXPECT_EQ(rt_file_free_channel(), 0);
+  EXPECT_EQ(fs::status("out.zant").permissions(), static_cast<fs::perms>(0640));
+
+  // A path that names nothing yet, and a commit with no line at all.
+  ::umask(022);
+  ASSERT_NE(rt_file_open(0, "elsewhere/new.zant", RT_FILE_REPLACE), 0);
+  EXPECT_FALSE(fs::exists("elsewhere/new.zant"));
+  EXPECT_EQ(rt_file_commit(0), 1);
+  EXPECT_EQ(slurp("elsewhere/new.zant"), "");
+  EXPECT_EQ(fs::status("elsewhere/new.zant").permissions(), static_cast<fs::perms>(0644));
+  ::umask(old_mask);
+}
+
+// Every way a replacing channel closes without its commit leaves the path as
+// it was and no unfinished file: a close, the channel opened again, every
+// channel closed, and program ends of every kind, a failed write among them.
+TEST_F(FileTest, ReplaceWithoutACommitLeavesThePathAsItWas) {
+  const ScopedTmpdir tmpdir(dir_);  // the end records go to a log of our own
+  const struct {
+    const char* name;
+    int32_t code;  // of the program end, kNoProgramEnd for none
+    std::function<void()> close;
+  } cases[] = {
+      {"close", kNoProgramEnd, [] { EXPECT_EQ(rt_file_close(4), 1); }},
+      {"channel opened again", kNoProgramEnd,
+       [] { ASSERT_NE(rt_file_open(4, "other.txt", RT_FILE_APPEND), 0); }},
+      {"every channel closed", kNoProgramEnd, [] { rt_file_close_all(); }},
+      {"program end", 0, [] { rt_end(); }},
+      {"index out of range", RT_ERR_INDEX, [] { RtArray<int32_t>(1).at(5) = 0; }},
+      {"Escape", 0,
+       [] {
+         rt_headless_tap(RT_KEY_ESCAPE);
+         rt_present_frame();
+       }},
+      {"window closed in an input wait", 0,
+       [] {
+         rt_headless_close_window();
+         rt_idle_until_input();
+       }},
+      {"failed write", RT_ERR_FILE,
+       [] {
+         const FileSizeLimit limit(1000);
+         rt_file_write_line(4, RtStr(std::string(70000, 'x')));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    spit("out.zant", "old bytes");
+    const int32_t code = end_code([&c] {
+      ASSERT_NE(rt_file_open(4, "out.zant", RT_FILE_REPLACE), 0);
+      // A full buffer: lines in the unfinished file, others still waiting.
+      for (int i = 0; i < 70; ++i) rt_file_write_line(4, RtStr(std::string(998, 'n')));
+      ASSERT_TRUE(fs::is_regular_file("out.zant.unfinished"));
+      c.close();
+    });
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(slurp("out.zant"), "old bytes");
+    EXPECT_FALSE(fs::exists("out.zant.unfinished"));
+    rt_file_close_all();
+    fs::remove("other.txt");
+    fs::remove("ErrorLog.txt");
+  }
+}
+
+// An unfinished file is created anew: a file of its name, left over or the
+// user's, is never opened or removed, and the next name is taken. A name
+// the folder takes only just gets a shortened unfinished name, never cut
+// inside a UTF-8 character.
+TEST_F(FileTest, ReplaceNeverTakesAnExistingNameAndShortensALongOne) {
+  spit("out.zant", "old");
+  spit("out.zant.unfinished", "left over");
+  spit("out.zant.1.unfinished", "the user's");
+  ASSERT_NE(rt_file_open(0, "out.zant", RT_FILE_REPLACE), 0);
+  EXPECT_TRUE(fs::is_regular_file("out.zant.2.unfinished"));
+  rt_file_write_line(0, "new");
+  EXPECT_EQ(rt_file_commit(0), 1);
+  EXPECT_EQ(slurp("out.zant"), "new\r\n");
+  EXPECT_EQ(slurp("out.zant.unfinished"), "left over");
+  EXPECT_EQ(slurp("out.zant.1.unfinished"), "the user's");
+  EXPECT_FALSE(fs::exists("out.zant.2.unfinished"));
+
+  // 243 bytes, a two-byte character, then more: 255 - 11 bytes of it would
+  // end inside the character.
+  const std::string prefix(243, 'n');
+  const std::string name = prefix + "\xC3\xA4" + "tail.zant";
+  ASSERT_LE(name.size(), 255u);
+  ASSERT_NE(rt_file_open(1, RtStr(name), RT_FILE_REPLACE), 0);
+  EXPECT_TRUE(fs::is_regular_file(prefix + ".unfinished"));
+  rt_file_write_line(1, "long");
+  EXPECT_EQ(rt_file_commit(1), 1);
+  EXPECT_EQ(slurp(name), "long\r\n");
+  EXPECT_FALSE(fs::exists(prefix + ".unfinished"));
+}
+
+// Every failed file operation leaves the system's words for its reason; a
+// replacing open that fails changes nothing on disk.
+TEST_F(FileTest, FailuresLeaveTheirReasonInTheSystemsWords) {
+  spit("file.txt", "x");
+  fs::create_directory("sub");
+  fs::create_directory("ro");
+  fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec);
+  ::mkfifo("fifo", 0600);
+  const std::string too_long(256, 'n');
+  const struct {
+    const char* name;
+    std::function<int32_t()> op;  // answers 0 for the failure
+    const char* reason;
+  } cases[] = {
+      {"a folder", [] { return rt_file_open(0, "sub", RT_FILE_REPLACE); }, "Is a directory"},
+      {"a path ending in /", [] { return rt_file_open(0, "file.txt/", RT_FILE_REPLACE); },
+       "Is a directory"},
+      {"a file as the folder", [] { return rt_file_open(0, "file.txt/x", RT_FILE_REPLACE); },
+       "Not a directory"},
+      {"no folder", [] { return rt_file_open(0, "missing/x", RT_FILE_REPLACE); },
+       "No such file or directory"},
+      {"a name too long", [&too_long] { return rt_file_open(0, RtStr(too_long), RT_FILE_REPLACE); },
+       "File name too long"},
+      {"a fifo", [] { return rt_file_open(0, "fifo", RT_FILE_REPLACE); },
+       "Operation not supported"},
+      {"a folder that takes no file",
+       [] {
+         const UnprivilegedFiles as_user;  // root writes anywhere
+         EXPECT_TRUE(as_user.bound());
+         return rt_file_open(0, "ro/x", RT_FILE_REPLACE);
+       },
+       "Permission denied"},
+      {"a folder for writing", [] { return rt_file_open(0, "sub", RT_FILE_WRITE); },
+       "Is a directory"},
+      {"a folder for reading", [] { return rt_file_open(0, "sub", RT_FILE_READ); },
+       "Is a directory"},
+      {"a missing file for reading", [] { return rt_file_open(0, "missing", RT_FILE_READ); },
+       "No such file or directory"},
+      {"an empty path", [] { return rt_file_open(0, "", RT_FILE_APPEND); },
+       "No such file or directory"},
+      {"deleting a missing file", [] { return rt_file_delete("missing"); },
+       "No such file or directory"},
+      {"every channel taken",
+       [] {
+         for (int32_t ch = 0; ch < RT_FILE_CHANNELS; ++ch)
+           rt_file_open(ch, "file.txt", RT_FILE_READ);
+         const int32_t free = rt_file_free_channel();
+         rt_file_close_all();
+         return free + 1;
+       },
+       "Too many open files"},
+  };
+  const std::vector<std::string> before = names_here();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.op(), 0);
+    EXPECT_EQ(rt_file_last_error(), RtStr(c.reason));
+    EXPECT_EQ(rt_file_free_channel(), 0);
+  }
+  EXPECT_EQ(names_here(), before);
+  EXPECT_EQ(slurp("file.txt"), "x");
+  fs::permissions("ro", fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty("ro"));
+}
+
+// A commit that fails (a write past the file size limit, a path that became
+// a folder meanwhile) answers 0 and removes the unfinished file; the path
+// keeps what it had. Only a replacing channel commits.
+TEST_F(FileTest, AFailedCommitRemovesTheUnfinishedFileAndKeepsThePath) {
+  const struct {
+    const char* name;
+    bool checked;
+    std::function<void()> before_commit;
+    const char* reason;
+  } cases[] = {
+      {"a write past the limit", false, [] { rt_file_write_line(3, RtStr(std::string(100, 'x'))); },
+       "File too large"},
+      {"a checked channel that lost lines", true,
+       [] {
+         rt_file_write_line(3, RtStr(std::string(70000, 'x')));
+         EXPECT_EQ(rt_file_failed(3), 1);
+       },
+       "File too large"},
+      {"the path turned into a folder", false,
+       [] {
+         fs::remove("out.zant");
+         fs::create_directory("out.zant");
+       },
+       "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    spit("out.zant", "old bytes");
+    const int32_t code = end_code([&c] {
+      ASSERT_NE(rt_file_open(3, "out.zant", RT_FILE_REPLACE), 0);
+      if (c.checked) rt_file_set_checked(3);
+      rt_file_write_line(3, "line");
+      const FileSizeLimit limit(16);
+      c.before_commit();
+      EXPECT_EQ(rt_file_commit(3), 0);
+      EXPECT_EQ(rt_file_last_error(), RtStr(c.reason));
+      EXPECT_EQ(rt_file_free_channel(), 0);
+    });
+    EXPECT_EQ(code, kNoProgramEnd);
+    if (fs::is_directory("out.zant")) {
+      EXPECT_TRUE(fs::is_empty("out.zant"));
+      fs::remove("out.zant");
+    } else {
+      EXPECT_EQ(slurp("out.zant"), "old bytes");
+    }
+    EXPECT_FALSE(fs::exists("out.zant.unfinished"));
+  }
+
+  EXPECT_EQ(end_code([] { rt_file_commit(3); }), RT_ERR_FILE);  // closed
+  EXPECT_EQ(end_code([] {
+              ASSERT_NE(rt_file_open(3, "w.txt", RT_FILE_WRITE), 0);
+              rt_file_commit(3);
+            }),
+            RT_ERR_FILE);
+  EXPECT_EQ(end_code([] { rt_file_commit(8); }), RT_ERR_CHANNEL);
 }
 
 // ---- files -------------------------------------------------------------------

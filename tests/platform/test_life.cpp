@@ -1,10 +1,14 @@
 // Program life cycle: start-up order, error codes, the end record in the
 // error log and the one end path shared by every kind of end.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +255,113 @@ TEST_F(LifeTest, OutOfMemoryEndsThroughTheEndPath) {
     EXPECT_EQ(read_file(g_out), "kept\r\n");
     EXPECT_EQ(rt_file_free_channel(), 0);
   }
+}
+
+// ---- ends from outside: signals and a lost window ----
+
+// Runs body in a child process whose standard error goes to err, and
+// answers its wait status. The child leaves with 99 should body return or
+// throw.
+template <class F>
+int in_child(const fs::path& err, F&& body) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::freopen(err.c_str(), "w", stderr);
+    try {
+      body();
+    } catch (...) {
+    }
+    ::_exit(99);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+// A replacing channel and an ordinary one with lines waiting in both, as a
+// conversion under way has them.
+void open_channels_under_way(const fs::path& dir) {
+  ASSERT_NE(rt_file_open(0, RtStr((dir / "out.zant").string()), RT_FILE_REPLACE), 0);
+  ASSERT_NE(rt_file_open(1, RtStr((dir / "log.txt").string()), RT_FILE_WRITE), 0);
+  rt_file_write_line(0, "cut");
+  rt_file_write_line(1, "kept");
+}
+
+// SIGTERM, SIGINT and SIGHUP, caught by a process that opted in, end it at
+// the next dispatch of window messages through the end path (unfinished
+// output removed, other lines written, end record), and then it dies of
+// the signal. A signal ignored from the start stays ignored, and SIGXFSZ
+// is: a write past the file size limit fails as a write.
+TEST_F(LifeTest, EndSignalsEndAtTheNextDispatchThroughTheEndPath) {
+  const struct {
+    const char* name;
+    int sig;
+    void (*dispatch)();
+  } cases[] = {
+      {"SIGTERM at a presentation", SIGTERM, [] { rt_present_frame(); }},
+      {"SIGINT in an input wait", SIGINT, [] { rt_idle_until_input(); }},
+      {"SIGHUP in a wait for a click", SIGHUP, [] { rt_wait_mouse_click(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir_ / "out.zant") << "old bytes";
+    const int status = in_child(dir_ / "err.txt", [&c, this] {
+      rt_catch_end_signals();
+      rt_headless_start();
+      open_channels_under_way(dir_);
+      ::raise(c.sig);  // recorded only: the program goes on
+      rt_file_write_line(1, "after");
+      c.dispatch();
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+    EXPECT_EQ(read_file(dir_ / "out.zant"), "old bytes");
+    EXPECT_FALSE(fs::exists(dir_ / "out.zant.unfinished"));
+    EXPECT_EQ(read_file(dir_ / "log.txt"), "kept\r\nafter\r\n");
+    EXPECT_EQ(read_file(log()), "-End On Line 0 0\r\n");
+    EXPECT_EQ(read_file(dir_ / "err.txt"), "");
+  }
+
+  // A write past the file size limit fails as a write, without SIGXFSZ.
+  const int status = in_child(dir_ / "err.txt", [this] {
+    ::signal(SIGHUP, SIG_IGN);
+    rt_catch_end_signals();
+    rt_headless_start();
+    ::raise(SIGHUP);
+    rt_present_frame();
+    ASSERT_NE(rt_file_open(0, RtStr((dir_ / "big.txt").string()), RT_FILE_REPLACE), 0);
+    rt_file_set_checked(0);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    rt_file_write_line(0, RtStr(std::string(70000, 'x')));
+    ::_exit(rt_file_failed(0) == 1 && rt_file_commit(0) == 0 ? 0 : 98);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(fs::exists(dir_ / "big.txt"));
+  // The test runner itself keeps its own handling.
+  struct sigaction term {};
+  ASSERT_EQ(::sigaction(SIGTERM, nullptr, &term), 0);
+  EXPECT_EQ(term.sa_handler, SIG_DFL);
+}
+
+// The window system gone (the window backend's display lost): the process
+// leaves at once with code 1 and one line on standard error, never through
+// the backend's own exit, after the rest of the end path.
+TEST_F(LifeTest, ALostWindowEndsAtOnceAfterTheEndPath) {
+  std::ofstream(dir_ / "out.zant") << "old bytes";
+  const int status = in_child(dir_ / "err.txt", [this] {
+    rt_headless_start();
+    open_channels_under_way(dir_);
+    rt_end_without_window(RT_ERR_DISPLAY, "the connection to the display was lost");
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == RT_ERR_DISPLAY) << status;
+  EXPECT_EQ(read_file(dir_ / "err.txt"), "Hexquill: the connection to the display was lost\n");
+  EXPECT_EQ(read_file(dir_ / "out.zant"), "old bytes");
+  EXPECT_FALSE(fs::exists(dir_ / "out.zant.unfinished"));
+  EXPECT_EQ(read_file(dir_ / "log.txt"), "kept\r\n");
+  EXPECT_EQ(read_file(log()), "-End On Line 1 0\r\n");
 }
 
 }  // namespace

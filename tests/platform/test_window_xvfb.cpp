@@ -5,6 +5,7 @@
 // that lost its contents shows its frame again, and a window of another
 // size shows the frame scaled and takes clicks where its buttons are drawn.
 #include <algorithm>
+#include <iostream>
 
 #include "rt_sdl_internal.h"
 #include "support/xvfb_support.h"
@@ -203,6 +204,32 @@ TEST_F(WindowTest, AResizedWindowShowsTheFrameScaledAndTakesClicksWhereItsButton
     }
     EXPECT_EQ(status, 0) << read_file(log);
   }
+}
+
+// The X connection killed (as xkill does it) while the program idles: it is
+// gone at once, with status 1, one line on standard error and its end
+// record, instead of spinning on the dead connection.
+TEST_F(WindowTest, AKilledConnectionEndsTheProgramAtOnce) {
+  Child program;
+  const fs::path log = dir_ / "hexquill.log";
+  const std::string window = server_.launch(program, "Hexquill", log, {"TMPDIR=" + dir_.string()});
+  ASSERT_FALSE(window.empty());
+  // Idle: the main window drawn, nothing to do.
+  std::this_thread::sleep_for(500ms);
+  const auto sent = Clock::now();
+  server_.x("xdotool windowkill " + window);
+  int status = -1;
+  while (status < 0 && Clock::now() < sent + 30s) {
+    std::this_thread::sleep_for(5ms);
+    status = program.poll_status();
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+  std::cout << "the program was gone after " << took.count() << " ms\n";
+  // The goal is 1 s; a loaded machine still meets this bound.
+  EXPECT_LT(took, 5s);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(read_file(log), "Hexquill: the connection to the display was lost\n");
+  EXPECT_EQ(read_file(dir_ / "ErrorLog.txt"), "-End On Line 1 0\r\n");
 }
 
 }  // namespace

@@ -182,13 +182,15 @@ class Xvfb {
     return run("env DISPLAY=" + display_ + " " + command);
   }
 
-  // Starts the real program on this display (what it prints goes to log)
-  // and answers its visible window named name, "" when none appeared in
-  // time (a failure is recorded). A program that could not reach the new
-  // server at all is started again, twice at most: a busy machine sometimes
-  // refuses a first connection.
+  // Starts the real program (binary: another name of it, in another
+  // folder) on this display (what it prints goes to log) and answers its
+  // visible window named name, "" when none appeared in time (a failure is
+  // recorded). A program that could not reach the new server at all is
+  // started again, twice at most: a busy machine sometimes refuses a first
+  // connection.
   std::string launch(Child& program, const std::string& name, const fs::path& log,
-                     const std::vector<std::string>& env = {}) {
+                     const std::vector<std::string>& env = {},
+                     const fs::path& binary = HEXQUILL_BINARY) {
     // Leaks of the system's display libraries at exit are not ours to see.
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::vector<std::string> changes = {
@@ -198,7 +200,7 @@ class Xvfb {
     std::string earlier;
     for (int attempt = 0; attempt < 3; ++attempt) {
       program.stop();
-      spawn(program, {HEXQUILL_BINARY}, environment_with(changes), log);
+      spawn(program, {binary.string()}, environment_with(changes), log);
       std::string window;
       for (const auto deadline = Clock::now() + 30s; Clock::now() < deadline;) {
         if (program.poll_status() != -1) break;

@@ -2,9 +2,11 @@
 // whose surface takes the framebuffer whenever a frame differs from the one
 // on screen (a streaming texture where the video driver has no surface),
 // events turned into set-1 key codes, button states and Latin-1 typed text.
+// A lost X display ends the program without another call to SDL or Xlib.
 #include "rt_sdl.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <time.h>
 
 #include <algorithm>
@@ -151,6 +153,37 @@ int32_t rt_sdl_screen_to_window(int32_t v, int32_t window, int32_t screen) {
   return w;
 }
 
+// ---- a lost display ----
+
+namespace {
+
+// Set once the X connection is gone: nothing may call SDL any more.
+bool g_display_lost = false;
+
+// Xlib's I/O error handler: the X server went away (the window killed, the
+// server ended, a logout). Xlib exits if it returns, and that exit's
+// destructors would call SDL, and so Xlib, on the dead connection again.
+int on_display_lost(void* /*display*/) {
+  g_display_lost = true;
+  rt_end_without_window(RT_ERR_DISPLAY, "the connection to the display was lost");
+}
+
+// Installs the handler in the libX11 that SDL loaded for its x11 driver
+// (RTLD_NOLOAD: found, never loaded anew), so the program needs no X11 of
+// its own.
+void catch_display_loss() {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (x11 == nullptr) return;
+  using IoErrorHandler = int (*)(void*);
+  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+  if (auto set = reinterpret_cast<SetIoErrorHandler>(::dlsym(x11, "XSetIOErrorHandler"))) {
+    set(on_display_lost);
+  }
+  ::dlclose(x11);  // SDL's own reference keeps the library loaded
+}
+
+}  // namespace
+
 // ---- the backend ----
 
 namespace {
@@ -185,10 +218,13 @@ class SdlBackend final : public RtBackend {
     const bool asked = set("SDL_VIDEODRIVER");
     if (!asked && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // SIGINT and SIGTERM are the runtime's (rt_catch_end_signals).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail();
     started_ = true;
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (!asked && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) return fail();
+    if (driver == "x11") catch_display_loss();
     // Hidden until its surface or renderer exists: a renderer may recreate
     // the window, and only the final one should ever appear.
     const Uint32 flags = SDL_WINDOW_HIDDEN | (settings.full_screen ? SDL_WINDOW_FULLSCREEN : 0);
@@ -217,6 +253,7 @@ class SdlBackend final : public RtBackend {
   }
 
   void close() override {
+    if (g_display_lost) return;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -478,4 +515,5 @@ std::unique_ptr<RtBackend> rt_make_sdl_backend() { return std::make_unique<SdlBa
 void rt_install_window_backend() {
   rt_set_backend(rt_make_sdl_backend());
   rt_start_in_program_folder(true);
+  rt_catch_end_signals();
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +83,20 @@ class Script {
     });
     then([s] { rt_headless_type(RtStr(s)); });
     wait(static_cast<int>(s.size()) + 2);
+  }
+
+  // Records the message box that is up (caption, then text) and clicks its
+  // OK; the pass after the release ends it.
+  void answer_message(std::vector<std::string>* seen = nullptr) {
+    then([seen] {
+      ASSERT_TRUE(mivu_index_widget(mivu_current_dialog(), "tx_text", 0) >= 0) << "no message";
+      if (seen != nullptr) {
+        seen->push_back(Mivu_get_Str("", "TEXT").bytes());
+        seen->push_back(text_of("tx_text"));
+      }
+    });
+    click("bt_yes");
+    wait(1);
   }
 
   // Runs the dialog with this script, which must end with the click that
@@ -301,12 +316,9 @@ TEST_F(FileDialog, SaveAddsTheDefaultExtensionAndCreatesTheFileEmpty) {
     const char* want;  // relative to the tree, "" for no answer
   };
   const Case cases[] = {
-      {"*.zant", "out", "out.zant"},
-      {"*.zant", "OUT.ZANT", "OUT.ZANT"},  // no second extension
-      {"*.zant", "notzant", "notzant"},    // only the final characters count
-      {"*.*", "plain", "plain"},
-      {"*.zant", "nodir/x", ""},  // cannot be created
-      {"*.zant", "", ""},
+      {"*.zant", "out", "out.zant"},    {"*.zant", "OUT.ZANT", "OUT.ZANT"},  // no second extension
+      {"*.zant", "notzant", "notzant"},  // only the final characters count
+      {"*.*", "plain", "plain"},        {"*.zant", "", ""},
   };
   for (const Case& c : cases) {
     Script s;
@@ -321,7 +333,6 @@ TEST_F(FileDialog, SaveAddsTheDefaultExtensionAndCreatesTheFileEmpty) {
     EXPECT_TRUE(fs::is_regular_file(root_ / c.want)) << c.typed;
     EXPECT_EQ(fs::file_size(root_ / c.want), 0u) << c.typed;
   }
-  EXPECT_FALSE(fs::exists(root_ / "nodir"));
   EXPECT_EQ(rt_dir_current(), RtStr(dir()));
 
   // A second call finds the file and leaves it alone.
@@ -331,6 +342,61 @@ TEST_F(FileDialog, SaveAddsTheDefaultExtensionAndCreatesTheFileEmpty) {
   again.click("bt_ok");
   EXPECT_EQ(again.run(0, "*.zant"), RtStr(path("out.zant")));
   EXPECT_EQ(slurp(root_ / "out.zant"), "kept");
+}
+
+// A file the save mode cannot create is said, with its path and the
+// system's reason, before the dialog answers "": a missing folder, a name
+// that is a folder, a file where a folder should be, a name too long, a
+// folder that takes no file, no free channel. Nothing on disk changes.
+TEST_F(FileDialog, SaveSaysWhyItCannotCreateAFile) {
+  fs::create_directory(root_ / "ro");
+  fs::permissions(root_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string too_long(300, 'n');
+  struct Case {
+    std::string typed;
+    const char* filter;
+    std::string path;  // relative to the tree
+    const char* reason;
+    bool as_user = false;  // bound by permissions, also as root
+    bool channels_taken = false;
+  };
+  const Case cases[] = {
+      {"nodir/x", "*.zant", "nodir/x.zant", "No such file or directory"},
+      {"empty", "*.*", "empty", "Is a directory"},
+      {"b.txt/x", "*.*", "b.txt/x", "Not a directory"},
+      {too_long, "*.zant", too_long + ".zant", "File name too long"},
+      {"ro/x", "*.zant", "ro/x.zant", "Permission denied", true},
+      {"new", "*.zant", "new.zant", "Too many open files", false, true},
+  };
+  std::vector<std::string> before;
+  for (const auto& e : fs::recursive_directory_iterator(root_)) before.push_back(e.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    if (c.channels_taken) {
+      for (int32_t ch = 0; ch < RT_FILE_CHANNELS; ++ch)
+        ASSERT_NE(rt_file_open(ch, RtStr(path("b.txt")), RT_FILE_READ), 0);
+    }
+    std::vector<std::string> seen;
+    Script s;
+    s.type(c.typed);
+    s.click("bt_ok");
+    s.answer_message(&seen);
+    RtStr got;
+    {
+      std::optional<UnprivilegedFiles> as_user;
+      if (c.as_user) as_user.emplace();
+      got = s.run(0, RtStr(std::string(c.filter)));
+    }
+    rt_file_close_all();
+    EXPECT_EQ(got, RtStr(""));
+    const std::string text = "Unable to create " + path(c.path) + "\n" + c.reason;
+    EXPECT_EQ(seen, (std::vector<std::string>{"Information",
+                                              mivu_msg_fold(RtStr(text), 640 / 3 - 16).bytes()}));
+    EXPECT_EQ(rt_dir_current(), RtStr(dir()));
+  }
+  std::vector<std::string> after;
+  for (const auto& e : fs::recursive_directory_iterator(root_)) after.push_back(e.path());
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(FileDialog, SaveNeverEmptiesAFileItCannotRead) {
@@ -357,6 +423,7 @@ TEST_F(FileDialog, SaveNeverEmptiesAFileItCannotRead) {
       Script s;
       s.type(c.name);
       s.click("bt_ok");
+      if (!c.answered) s.answer_message();  // the reason it could not be created
       got = s.run(0, "*.zant");
     }
     EXPECT_EQ(got, RtStr(c.answered ? path(file) : std::string())) << c.name;

@@ -242,6 +242,47 @@ TEST_F(MessageBox, LongMessageScrollsInsteadOfGrowing) {
   EXPECT_LE(yes_bottom, 120 + 12 + 150 - 3);
 }
 
+// A word wider than the label (a path, typically) would be cut off at its
+// edge: it is broken into lines that fit, after a "/" where there is one.
+TEST_F(MessageBox, WordsWiderThanTheBoxAreBrokenToFit) {
+  const struct {
+    const char* text;
+    const char* want;  // at 80 pixels, ten 8-pixel cells
+  } cases[] = {
+      {"fits in ten", "fits in ten"},
+      {"exactly10c and more", "exactly10c and more"},
+      {"/usr/local/share/x", "/usr/\nlocal/\nshare/x"},
+      {"abcdefghijklmnopqrstuvwxyz", "abcdefghij\nklmnopqrst\nuvwxyz"},
+      {"/abcdefghijklmn", "/abcdefghi\njklmn"},  // a "/" only in first place
+      {"open /tmp/abcdefghijkl/o.zant\nNo such file",
+       "open /tmp/\nabcdefghij\nkl/o.zant\nNo such file"},
+      {"tabs\tand  blanks\tstay", "tabs\tand  blanks\tstay"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(mivu_msg_fold(RtStr(std::string(c.text)), 80), RtStr(std::string(c.want))) << c.text;
+  }
+
+  main_dialog();
+  BoxState s;
+  int32_t text_h = 0;
+  RtImage shot;
+  auto look = [&](int64_t f) {
+    capture_at(1, s)(f);
+    if (f == 2) {
+      text_h = prop("tx_text", "HEIGHT");
+      shot = rt_headless_presented();
+    }
+  };
+  const RtStr text =
+      "Unable to open /home/someone/projects/sprites/level-one/out.zant\nPermission denied";
+  EXPECT_EQ(run_msg(text, 0, "Information", {"bt_yes"}, look, 3).answer, 1);
+  EXPECT_EQ(s.message, RtStr("Unable to open /home/someone/projects/\nsprites/level-one/\nout.zant"
+                             "\nPermission denied"));
+  // "Unable to open", the three parts of the path, the reason: five lines.
+  EXPECT_EQ(text_h, 5 * 8);
+  save_for_a_person(shot, "mivu_message_box_path.png");
+}
+
 // ---- for the eye ----------------------------------------------------------------------------
 
 TEST_F(MessageBox, QuestionOverADialogIsSavedAsPng) {
