@@ -514,12 +514,12 @@ TEST_F(FileTest, ReplaceNeverTakesAnExistingNameAndShortensALongOne) {
   EXPECT_EQ(slurp("out.zant.1.unfinished"), "the user's");
   EXPECT_FALSE(fs::exists("out.zant.2.unfinished"));
 
-  // 243 bytes, a two-byte character, then more: 255 - 11 bytes of it would
-  // end inside the character.
+  // 243 bytes, a character of two bytes on disk (the runtime's Latin-1
+  // "\xE4"), then more: 255 - 11 bytes of the name would end inside it.
   const std::string prefix(243, 'n');
   const std::string name = prefix + "\xC3\xA4" + "tail.zant";
   ASSERT_LE(name.size(), 255u);
-  ASSERT_NE(rt_file_open(1, RtStr(name), RT_FILE_REPLACE), 0);
+  ASSERT_NE(rt_file_open(1, RtStr(prefix + "\xE4" + "tail.zant"), RT_FILE_REPLACE), 0);
   EXPECT_TRUE(fs::is_regular_file(prefix + ".unfinished"));
   rt_file_write_line(1, "long");
   EXPECT_EQ(rt_file_commit(1), 1);
