@@ -1,7 +1,8 @@
 // The window backend on SDL2: the only source that knows SDL. One window
 // whose surface takes the framebuffer whenever a frame differs from the one
 // on screen (a streaming texture where the video driver has no surface),
-// events turned into set-1 key codes, button states and Latin-1 typed text.
+// events turned into button states and keystrokes: set-1 key codes and
+// Latin-1 typed text.
 #include "rt_sdl.h"
 
 #include <SDL.h>
@@ -294,7 +295,13 @@ class SdlBackend final : public RtBackend {
           typed_filter_.key(false, false, (e.key.keysym.mod & KMOD_CTRL) != 0);
           break;
         case SDL_TEXTINPUT:
-          typed_filter_.text(e.text.text, events.typed);
+          typed_.clear();  // keeps its capacity
+          typed_filter_.text(e.text.text, typed_);
+          for (const char c : typed_) {
+            RtKeyStroke stroke;
+            stroke.ch = static_cast<unsigned char>(c);
+            events.strokes.push_back(stroke);
+          }
           break;
         default:
           break;
@@ -380,24 +387,13 @@ class SdlBackend final : public RtBackend {
   void key_down(const SDL_KeyboardEvent& key, RtEvents& events) {
     const int32_t code = rt_sdl_key_code(key.keysym.scancode);
     const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0 || code == RT_KEY_CTRL;
-    typed_filter_.key(true, key.repeat != 0, ctrl);
-    if (key.repeat) return;
-    // Before the key's own character, which the text event or the switch
-    // below adds.
-    if (code != 0) {
-      events.keys_pressed.push_back({code, static_cast<uint32_t>(events.typed.size())});
-    }
-    switch (code) {
-      case RT_KEY_ESCAPE:
-        events.escape_pressed = true;
-        break;
-      case RT_KEY_F4:
-        if (key.keysym.mod & KMOD_ALT) events.alt_f4_pressed = true;
-        break;
-      default:
-        if (const char c = rt_key_press_char(code)) events.typed += c;
-        break;
-    }
+    const bool repeat = key.repeat != 0;
+    typed_filter_.key(true, repeat, ctrl);
+    if (repeat || code == 0) return;
+    // Ahead of the stroke of its character, which the text event adds.
+    events.strokes.push_back(rt_key_press_stroke(code, (key.keysym.mod & KMOD_SHIFT) != 0, ctrl));
+    if (code == RT_KEY_ESCAPE) events.escape_pressed = true;
+    if (code == RT_KEY_F4 && (key.keysym.mod & KMOD_ALT) != 0) events.alt_f4_pressed = true;
   }
 
   void read_pointer(RtInputState& state) {
@@ -435,6 +431,7 @@ class SdlBackend final : public RtBackend {
   bool pointer_visible_ = true;
   bool debugger_ = false;
   RtTypedFilter typed_filter_;
+  std::string typed_;  // one text event's Latin-1 bytes
   RtStr locale_ = "us";
 };
 
