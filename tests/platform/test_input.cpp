@@ -417,6 +417,67 @@ TEST(SdlKeys, TypedTextIsFilteredByTheKeyEventsBeforeIt) {
   }
 }
 
+// SDL takes a key released and pressed again within 2 ms for auto-repeat;
+// the raw X events before each key-down tell. Events: P/R raw press or
+// release (keycode, X time), d/r SDL's key-down, flagged repeated or not;
+// seen: per key-down, n for a new press, r for auto-repeat.
+TEST(SdlKeys, AQuickRetypeIsANewPressAHeldKeyRepeats) {
+  struct Event {
+    char kind;
+    uint32_t keycode;
+    uint32_t time;
+  };
+  const struct {
+    const char* name;
+    bool detectable;
+    std::vector<Event> events;
+    const char* seen;
+  } cases[] = {
+      {"held key",
+       true,
+       {{'P', 38, 100}, {'d', 0, 0}, {'P', 38, 600}, {'r', 0, 0}, {'P', 38, 633}, {'r', 0, 0}},
+       "nrr"},
+      {"typed twice, 1 ms between",
+       true,
+       {{'P', 38, 100}, {'d', 0, 0}, {'R', 38, 101}, {'P', 38, 102}, {'r', 0, 0}},
+       "nn"},
+      {"typed twice within one millisecond",
+       true,
+       {{'P', 38, 100}, {'d', 0, 0}, {'R', 38, 100}, {'P', 38, 100}, {'r', 0, 0}},
+       "nn"},
+      {"server repeat without detectable auto-repeat",
+       false,
+       {{'P', 38, 100}, {'d', 0, 0}, {'R', 38, 600}, {'P', 38, 600}, {'r', 0, 0}},
+       "nr"},
+      {"typed twice without detectable auto-repeat",
+       false,
+       {{'P', 38, 100}, {'d', 0, 0}, {'R', 38, 101}, {'P', 38, 102}, {'r', 0, 0}},
+       "nn"},
+      {"another key's release",
+       true,
+       {{'P', 38, 100}, {'d', 0, 0}, {'R', 39, 101}, {'P', 38, 102}, {'r', 0, 0}},
+       "nr"},
+      {"a release counts for the press after it only",
+       true,
+       {{'R', 38, 99}, {'P', 38, 100}, {'r', 0, 0}, {'P', 38, 600}, {'r', 0, 0}},
+       "nr"},
+      {"no raw events (another window system)", true, {{'d', 0, 0}, {'r', 0, 0}}, "nr"},
+  };
+  for (const auto& c : cases) {
+    RtKeyRepeatJudge judge;
+    judge.set_detectable(c.detectable);
+    std::string seen;
+    for (const Event& e : c.events) {
+      if (e.kind == 'P' || e.kind == 'R') {
+        judge.raw(e.kind == 'P', e.keycode, e.time);
+      } else {
+        seen += judge.repeated(e.kind == 'r') ? 'r' : 'n';
+      }
+    }
+    EXPECT_EQ(seen, c.seen) << c.name;
+  }
+}
+
 TEST(SdlKeys, TypedTextBecomesLatin1) {
   const struct {
     std::string utf8;

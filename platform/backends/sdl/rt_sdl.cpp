@@ -22,6 +22,11 @@
 #include "rt_internal.h"
 #include "rt_sdl_internal.h"
 
+// Last: the X11 headers' macros (None, Bool, Status, ...) clash with names
+// in the headers above. X11 beneath SDL shows the raw key events.
+#include <SDL_syswm.h>
+#include <X11/XKBlib.h>
+
 // ---- key codes ----
 
 namespace {
@@ -164,6 +169,7 @@ class SdlBackend final : public RtBackend {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail();
     started_ = true;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the raw key events, for repeat_judge_
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (!asked && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) return fail();
     // Hidden until its surface or renderer exists: a renderer may recreate
@@ -184,6 +190,14 @@ class SdlBackend final : public RtBackend {
       if (!make_texture(settings.screen_width, settings.screen_height)) return fail();
     }
     stale_ = true;
+    repeat_judge_ = RtKeyRepeatJudge{};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+      Bool supported = False;
+      repeat_judge_.set_detectable(XkbGetDetectableAutoRepeat(info.info.x11.display, &supported) !=
+                                   False);
+    }
     SDL_ShowWindow(window_);
     SDL_StartTextInput();
     SDL_ShowCursor(SDL_ENABLE);
@@ -303,6 +317,9 @@ class SdlBackend final : public RtBackend {
             events.strokes.push_back(stroke);
           }
           break;
+        case SDL_SYSWMEVENT:
+          raw_event(*e.syswm.msg);
+          break;
         default:
           break;
       }
@@ -387,13 +404,21 @@ class SdlBackend final : public RtBackend {
   void key_down(const SDL_KeyboardEvent& key, RtEvents& events) {
     const int32_t code = rt_sdl_key_code(key.keysym.scancode);
     const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0 || code == RT_KEY_CTRL;
-    const bool repeat = key.repeat != 0;
+    const bool repeat = repeat_judge_.repeated(key.repeat != 0);
     typed_filter_.key(true, repeat, ctrl);
     if (repeat || code == 0) return;
     // Ahead of the stroke of its character, which the text event adds.
     events.strokes.push_back(rt_key_press_stroke(code, (key.keysym.mod & KMOD_SHIFT) != 0, ctrl));
     if (code == RT_KEY_ESCAPE) events.escape_pressed = true;
     if (code == RT_KEY_F4 && (key.keysym.mod & KMOD_ALT) != 0) events.alt_f4_pressed = true;
+  }
+
+  // A window-system event as it came, ahead of SDL's own events for it.
+  void raw_event(const SDL_SysWMmsg& msg) {
+    if (msg.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = msg.msg.x11.event;
+    if (x.type == KeyPress || x.type == KeyRelease)
+      repeat_judge_.raw(x.type == KeyPress, x.xkey.keycode, static_cast<uint32_t>(x.xkey.time));
   }
 
   void read_pointer(RtInputState& state) {
@@ -431,6 +456,7 @@ class SdlBackend final : public RtBackend {
   bool pointer_visible_ = true;
   bool debugger_ = false;
   RtTypedFilter typed_filter_;
+  RtKeyRepeatJudge repeat_judge_;
   std::string typed_;  // one text event's Latin-1 bytes
   RtStr locale_ = "us";
 };
