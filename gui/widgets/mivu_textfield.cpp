@@ -1,8 +1,9 @@
 // The text edit widget: a box showing its TEXT wrapped to its width, with
-// caret, selection, a vertical scroll bar in lines, and keyboard editing
-// with a key repeat of its own. All text geometry comes from the text layout
-// engine: drawing, the text's height, the character under the pointer and
-// the caret's moves up and down.
+// caret, selection, a vertical scroll bar in lines, and keyboard editing:
+// every keystroke in the order typed, and a key repeat of its own for held
+// keys. All text geometry comes from the text layout engine: drawing, the
+// text's height, the character under the pointer and the caret's moves up
+// and down.
 #include "mivu_textfield.h"
 
 #include <algorithm>
@@ -54,10 +55,21 @@ struct Keys {
   int32_t shift = 0;
 };
 
+// Home and End move the stored caret point one line down and then ask for a
+// move one line up, which lands on the caret's own line.
+void home(MIVU_WDG& w, int32_t ty, Keys& k) {
+  w.caretx = 0;
+  w.carety = rt_clamp_int(int64_t{w.carety} + ty);
+  k.ykey = -1;
+}
+void end(MIVU_WDG& w, int32_t ty, Keys& k) {
+  w.caretx = w.width;
+  w.carety = rt_clamp_int(int64_t{w.carety} + ty);
+  k.ykey = -1;
+}
+
 // One poll of the held keys (skipped while the pending repeat key is still
-// down and its 150 ms are not over). Home and End move the stored caret
-// point one line down and then ask for a move one line up, which lands on
-// the caret's own line.
+// down and its 150 ms are not over).
 void poll_keys(MIVU_WDG& w, int32_t ty, int32_t lastkey, Keys& k, RtStr& a_Str) {
   if (lastkey != 0 && rt_key_down(lastkey) != 0) return;
   const auto down = [](int32_t code) { return rt_key_down(code); };
@@ -87,18 +99,55 @@ void poll_keys(MIVU_WDG& w, int32_t ty, int32_t lastkey, Keys& k, RtStr& a_Str) 
   if (keycopy || keypaste) lastkey = RT_KEY_CTRL;
   if (down(RT_KEY_HOME) != 0) {
     lastkey = RT_KEY_HOME;
-    w.caretx = 0;
-    w.carety = rt_clamp_int(int64_t{w.carety} + ty);
-    k.ykey = -1;
+    home(w, ty, k);
   }
   if (down(RT_KEY_END) != 0) {
     lastkey = RT_KEY_END;
-    w.caretx = w.width;
-    w.carety = rt_clamp_int(int64_t{w.carety} + ty);
-    k.ykey = -1;
+    end(w, ty, k);
   }
   st_lastkey = lastkey;
   st_lasttime = std::trunc(rt_time_ms());
+}
+
+// What one keystroke does, as a poll that saw its key down would: moves,
+// Delete and Backspace with the Shift held at the press, typed text (a
+// typed 8 is Backspace). Answers the key's repeat code, 0 for a key the
+// field does not repeat or a typed character.
+int32_t stroke_keys(const RtKeyStroke& s, Keys& k, RtStr& a_Str) {
+  k.shift = s.shift ? 1 : 0;
+  if (s.ch == 8) {
+    k.backsp = 1;
+  } else if (s.ch >= 0) {
+    a_Str = rt_str_chr(s.ch);  // Enter's line feed and Tab's tab among them
+  }
+  switch (s.code) {
+    case RT_KEY_DOWN:
+      k.ykey = 1;
+      return s.code;
+    case RT_KEY_UP:
+      k.ykey = -1;
+      return s.code;
+    case RT_KEY_LEFT:
+      k.xkey = -1;
+      return s.code;
+    case RT_KEY_RIGHT:
+      k.xkey = 1;
+      return s.code;
+    case RT_KEY_DELETE:
+      k.del = 1;
+      return s.code;
+    case RT_KEY_TAB:
+    case RT_KEY_BACKSPACE:
+    case RT_KEY_HOME:
+    case RT_KEY_END:
+      return s.code;
+    case RT_KEY_C:
+    case RT_KEY_V:
+      // Ctrl+C / Ctrl+V do nothing but hold the repeat gate.
+      return s.ctrl ? RT_KEY_CTRL : 0;
+    default:
+      return 0;
+  }
 }
 
 // ---- editing ---------------------------------------------------------------------
@@ -149,12 +198,74 @@ void edit(MIVU_DLG& d, MIVU_WDG& w, Keys k, const RtStr& a_Str, int32_t ty, int3
   w.selend = caret;
 }
 
+// One action of a pass: typed text, Delete, Backspace or a move; false when
+// there is none (READONLY 1 takes away the edits).
+bool act(MIVU_DLG& d, MIVU_WDG& w, Keys k, RtStr a_Str, int32_t ty, int32_t wrap) {
+  if (w.readonly == 1) {
+    a_Str = RtStr();
+    k.del = 0;
+    k.backsp = 0;
+  }
+  if (a_Str.empty() && k.del == 0 && k.backsp == 0 && k.xkey == 0 && k.ykey == 0) return false;
+  if (k.shift != 0 && (k.xkey != 0 || k.ykey != 0))
+    shift_move(d, w, k, ty, wrap);
+  else
+    edit(d, w, k, a_Str, ty, wrap);
+  return true;
+}
+
+// Typed text handed in as one piece; a single 8 is Backspace.
+Keys text_keys(RtStr& a_Str) {
+  Keys k;
+  if (a_Str.len() == 1 && a_Str.byte(0) == 8) {
+    a_Str = RtStr();
+    k.backsp = 1;
+  }
+  return k;
+}
+
 // One line at most, from the caret point of the last drawing (or of Home and
 // End in this frame).
 void auto_scroll(MIVU_WDG& w, int32_t ty) {
   const int64_t top = int64_t{ty} * w.scroll;
   if (int64_t{w.carety} + ty > top + w.height && w.scroll < w.smax) ++w.scroll;
   if (int64_t{w.carety} - ty < int64_t{ty} * w.scroll && w.scroll > 0) --w.scroll;
+}
+
+// Every keystroke of the frame, in order from the first (already taken),
+// each one action as a poll that saw its key would make it, after the
+// dialog's text. The held-key poll is skipped: a key acts once per press,
+// and a held one repeats from the press on. Up, Down, Home and End search
+// from the caret point of the last drawing, which an earlier action of
+// the frame has made stale: such a key waits, with the strokes after it,
+// for the next frame.
+void take_strokes(MIVU_DLG& d, MIVU_WDG& w, RtStr inkey, RtKeyStroke stroke, int32_t ty,
+                  int32_t wrap) {
+  bool acted = false;
+  if (!inkey.empty()) {
+    const Keys k = text_keys(inkey);
+    acted = act(d, w, k, inkey, ty, wrap);
+  }
+  int32_t repeat = 0;  // the repeat code to record, 0 for none
+  do {
+    Keys k;
+    RtStr a_Str;
+    const int32_t code = stroke_keys(stroke, k, a_Str);
+    const bool searches = k.ykey != 0 || stroke.code == RT_KEY_HOME || stroke.code == RT_KEY_END;
+    if (searches && acted) {
+      rt_key_stroke_defer();
+      break;
+    }
+    if (stroke.code == RT_KEY_HOME) home(w, ty, k);
+    if (stroke.code == RT_KEY_END) end(w, ty, k);
+    acted = act(d, w, k, a_Str, ty, wrap) || acted;
+    if (code != 0) repeat = code;
+  } while (rt_key_stroke(stroke));
+  if (repeat != 0) {
+    st_lastkey = repeat;
+    st_lasttime = std::trunc(rt_time_ms());
+  }
+  if (acted) auto_scroll(w, ty);
 }
 
 // A runtime started afresh starts its clock at 0 again.
@@ -237,36 +348,25 @@ void mivu_handle_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my
   // Repeat gate: the pending key counts only within 150 ms of the last poll.
   int32_t lastkey = rt_time_ms() - st_lasttime > kRepeatMs ? 0 : st_lastkey;
 
-  // Typed text: the dialog's INKEY first, else the platform's character;
-  // whichever field reads it first in a frame consumes it.
-  RtStr a_Str;
-  Keys k;
+  // Text handed in by the dialog (the on-screen keyboard) comes first.
+  RtStr inkey;
   if (!mivu_vals.inkey_Str.empty()) {
-    a_Str = mivu_vals.inkey_Str;
+    inkey = mivu_vals.inkey_Str;
     mivu_vals.inkey_Str = RtStr();
     lastkey = 0;
-  } else {
-    a_Str = rt_key_char();
-  }
-  if (a_Str.len() == 1 && a_Str.byte(0) == 8) {
-    a_Str = RtStr();
-    k.backsp = 1;
   }
 
+  RtKeyStroke stroke;
+  if (rt_key_stroke(stroke)) {
+    take_strokes(mivu_vals, wdg, inkey, stroke, ty, wrap);
+    return;
+  }
+
+  // No keystroke this frame: the held keys, with their repeat.
+  RtStr a_Str = inkey;
+  Keys k = text_keys(a_Str);
   poll_keys(wdg, ty, lastkey, k, a_Str);
-
-  if (wdg.readonly == 1) {
-    a_Str = RtStr();
-    k.del = 0;
-    k.backsp = 0;
-  }
-  if (a_Str.empty() && k.del == 0 && k.backsp == 0 && k.xkey == 0 && k.ykey == 0) return;
-
-  if (k.shift != 0 && (k.xkey != 0 || k.ykey != 0))
-    shift_move(mivu_vals, wdg, k, ty, wrap);
-  else
-    edit(mivu_vals, wdg, k, a_Str, ty, wrap);
-  auto_scroll(wdg, ty);
+  if (act(mivu_vals, wdg, k, a_Str, ty, wrap)) auto_scroll(wdg, ty);
 }
 
 [[maybe_unused]] const bool kRegistered =

@@ -17,9 +17,10 @@ void rt_present_frame();
 // asks before presenting a frame of its own and never waits for one.
 int32_t rt_frame_due();
 
-// Returns at once when a key is down, the pointer moved, a button changed or
-// a button or key was tapped (in this frame or between two polls), otherwise
-// after at most 15 polls 5 ms apart. Dispatches window messages.
+// Returns at once when a key is down, the pointer moved, a button changed, a
+// button or key was tapped (in this frame or between two polls) or
+// keystrokes wait to be taken, otherwise after at most 15 polls 5 ms apart.
+// Dispatches window messages.
 void rt_idle_until_input();
 
 // Waits until a mouse button has gone down and up again, however quickly.

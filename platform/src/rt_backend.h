@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "rt_image.h"
@@ -41,22 +40,13 @@ struct RtPresses {
   }
 };
 
-// A key that went down (auto-repeat aside), whether or not it is still held,
-// with the number of typed bytes that came before it: its place among the
-// typed characters, so a key and the character it types stay together.
-struct RtKeyPress {
-  int32_t code = 0;  // set-1 scan code
-  uint32_t typed_before = 0;
-};
-
 // What a dispatch of window messages reports beyond the state.
 struct RtEvents {
-  bool quit = false;                     // the window was closed
-  bool escape_pressed = false;           // Escape went down since the last dispatch
-  bool alt_f4_pressed = false;           // F4 went down while either Alt was held
-  std::string typed;                     // Latin-1 bytes typed since the last dispatch
-  RtPresses pressed;                     // since the last dispatch
-  std::vector<RtKeyPress> keys_pressed;  // since the last dispatch, in order
+  bool quit = false;                 // the window was closed
+  bool escape_pressed = false;       // Escape went down since the last dispatch
+  bool alt_f4_pressed = false;       // F4 went down while either Alt was held
+  RtPresses pressed;                 // since the last dispatch
+  std::vector<RtKeyStroke> strokes;  // since the last dispatch, in order
 };
 
 class RtBackend {

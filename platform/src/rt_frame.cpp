@@ -24,10 +24,9 @@ RtEvents g_events;  // reused by every dispatch: no allocation per frame
 // of Escape during an input wait still ends the program at the next one.
 bool g_escape_pending = false;
 bool g_alt_f4_pending = false;
-// Typed characters and key presses in their order; what a presentation does
-// not hand to its frame waits here for the next one.
-std::string g_typed_pending;
-std::vector<RtKeyPress> g_keys_pending;
+// Keystrokes of the dispatches since the latest presentation, in order,
+// for the next one to hand to its frame.
+std::vector<RtKeyStroke> g_strokes_pending;
 RtPresses g_pressed_pending;
 
 // Dispatch window messages; a closed window, or an end signal
@@ -36,24 +35,21 @@ void dispatch() {
   g_events.quit = false;
   g_events.escape_pressed = false;
   g_events.alt_f4_pressed = false;
-  g_events.typed.clear();
   g_events.pressed = RtPresses{};
-  g_events.keys_pressed.clear();
+  g_events.strokes.clear();
   rt_backend().dispatch(g_window_input, g_events);
   if (g_events.quit || rt_end_signal() != 0) rt_end_with(0, 0);
   g_escape_pending = g_escape_pending || g_events.escape_pressed;
   g_alt_f4_pending = g_alt_f4_pending || g_events.alt_f4_pressed;
-  const auto typed_base = static_cast<uint32_t>(g_typed_pending.size());
-  for (const RtKeyPress& k : g_events.keys_pressed)
-    g_keys_pending.push_back({k.code, typed_base + k.typed_before});
-  g_typed_pending += g_events.typed;
+  g_strokes_pending.insert(g_strokes_pending.end(), g_events.strokes.begin(),
+                           g_events.strokes.end());
   g_pressed_pending |= g_events.pressed;
 }
 
-// A button pressed and already up again, or any key pressed: input that the
+// A button pressed and already up again, or any keystroke: input that the
 // state alone may not show.
 bool tapped(const RtEvents& e, const RtInputState& s) {
-  return (e.pressed.left && !s.left) || (e.pressed.right && !s.right) || !e.keys_pressed.empty();
+  return (e.pressed.left && !s.left) || (e.pressed.right && !s.right) || !e.strokes.empty();
 }
 
 // Milliseconds between two frame deadlines.
@@ -77,8 +73,7 @@ void rt_frame_cycle_reset() {
   g_window_input = RtInputState{};
   g_escape_pending = false;
   g_alt_f4_pending = false;
-  g_typed_pending.clear();
-  g_keys_pending.clear();
+  g_strokes_pending.clear();
   g_pressed_pending = RtPresses{};
   rt_input_reset();
 }
@@ -114,7 +109,7 @@ void rt_present_frame() {
     g_deadline = next;
   }
 
-  rt_input_refill(g_typed_pending, g_keys_pending, g_window_input, g_pressed_pending);
+  rt_input_refill(g_strokes_pending, g_window_input, g_pressed_pending);
   g_pressed_pending = RtPresses{};
 }
 
@@ -136,8 +131,8 @@ void rt_idle_until_input() {
   };
   // A tap shows in the frame as a held button or key, and a tap between two
   // polls as a press: input as much as a change of the state. So are
-  // presses and characters still waiting for a frame of their own.
-  if (rt_input_tapped() || !g_keys_pending.empty() || !g_typed_pending.empty() || input()) return;
+  // keystrokes that the frame has not taken yet or that wait for the next.
+  if (rt_input_tapped() || !g_strokes_pending.empty() || input()) return;
   for (int i = 0; i < kIdlePolls; ++i) {
     wait_ms(kPollMs);
     dispatch();

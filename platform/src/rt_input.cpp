@@ -1,12 +1,11 @@
 // Input queries: pointer and buttons answer the state at the moment of the
 // call, with a button tapped before the latest presentation held for that
-// frame; keys and typed characters the state of the latest presentation.
+// frame; keys and keystrokes the state of the latest presentation.
 #include "rt_input.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <string_view>
 #include <vector>
 
 #include "rt_backend.h"
@@ -17,13 +16,14 @@ namespace {
 
 // Pointer and buttons as the latest query sampled them (its keys go unused).
 RtInputState g_pointer;
-// The characters typed before the latest presentation; rt_key_char hands
-// them out one byte at a time.
-std::string g_queue;
-std::size_t g_queue_pos = 0;
+// The keystrokes handed to this frame; those before g_taken are taken.
+// g_deferred: a reader sent the rest on to the next frame.
+std::vector<RtKeyStroke> g_strokes;
+std::size_t g_taken = 0;
+bool g_deferred = false;
 // The keys held at the latest presentation, or pressed since the one
 // before. Sampled fresh per query, a key would show as held a frame before
-// its character (Backspace, Tab) arrives, and a text field would act on both.
+// its stroke arrives, and a text field would act on both.
 std::array<bool, RT_KEY_CODES> g_keys{};
 bool g_keys_tapped = false;  // some key of g_keys only by its press
 
@@ -70,69 +70,60 @@ const RtInputState& sample() {
 
 }  // namespace
 
-char rt_key_press_char(int32_t code) {
+RtKeyStroke rt_key_press_stroke(int32_t code, bool shift, bool ctrl) {
+  RtKeyStroke s;
+  s.code = code;
+  s.shift = shift;
+  s.ctrl = ctrl;
   switch (code) {
     case RT_KEY_ENTER:
-      return '\n';
+      s.ch = '\n';
+      break;
     case RT_KEY_BACKSPACE:
-      return '\b';
+      s.ch = '\b';
+      break;
     case RT_KEY_TAB:
-      return '\t';
+      s.ch = '\t';
+      break;
     default:
-      return 0;
+      break;
   }
+  return s;
 }
 
-void rt_input_refill(std::string& typed, std::vector<RtKeyPress>& keys,
-                     const RtInputState& at_dispatch, const RtPresses& pressed) {
-  // The presses this frame takes: in order, up to the first that needs a
-  // frame up before it (its key is down in the frame before, or pressed
-  // earlier in this one). That press, the characters typed from it on and
-  // every later press wait, so quick taps of one key each act once.
-  std::array<bool, RT_KEY_CODES> taken{};
-  std::array<bool, RT_KEY_CODES> waiting{};
-  std::size_t n_keys = 0;
-  std::size_t n_typed = typed.size();
-  for (; n_keys < keys.size(); ++n_keys) {
-    const auto k = static_cast<std::size_t>(keys[n_keys].code);
-    if (taken[k] || g_keys[k]) {
-      n_typed = std::min<std::size_t>(keys[n_keys].typed_before, typed.size());
-      break;
-    }
-    taken[k] = true;
-  }
-  for (std::size_t i = n_keys; i < keys.size(); ++i)
-    waiting[static_cast<std::size_t>(keys[i].code)] = true;
-
-  // A reader takes one character per frame: while one is reading, what it
-  // has not reached yet waits for the next frames instead of being lost.
-  // Characters nobody read in a whole frame are stale and dropped.
-  const std::string_view handed(typed.data(), n_typed);
-  if (g_queue_pos > 0 && g_queue_pos < g_queue.size()) {
-    g_queue.erase(0, g_queue_pos);
-    g_queue += handed;
+void rt_input_refill(std::vector<RtKeyStroke>& strokes, const RtInputState& at_dispatch,
+                     const RtPresses& pressed) {
+  // A reader that stopped part-way gets the rest first in the next frame;
+  // strokes nobody took in a whole frame are stale. Both ways the vector
+  // keeps its capacity: no allocation per frame.
+  if ((g_taken > 0 || g_deferred) && g_taken < g_strokes.size()) {
+    g_strokes.erase(g_strokes.begin(), g_strokes.begin() + static_cast<std::ptrdiff_t>(g_taken));
+    g_strokes.insert(g_strokes.end(), strokes.begin(), strokes.end());
   } else {
-    g_queue.assign(handed);  // keeps its capacity: no allocation per frame
+    g_strokes.assign(strokes.begin(), strokes.end());
   }
-  g_queue_pos = 0;
-  typed.erase(0, n_typed);
-  keys.erase(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(n_keys));
-  for (RtKeyPress& k : keys) k.typed_before -= static_cast<uint32_t>(n_typed);
+  g_taken = 0;
+  g_deferred = false;
 
-  // A held key is down unless its new press waits: then this frame is the
-  // frame up between its two presses.
+  // A key is down when held at the dispatch or pressed since the last
+  // presentation: a tap shows held for this one frame.
+  g_keys = at_dispatch.keys;
   g_keys_tapped = false;
-  for (std::size_t k = 0; k < g_keys.size(); ++k) {
-    g_keys[k] = taken[k] || (at_dispatch.keys[k] && !waiting[k]);
-    g_keys_tapped = g_keys_tapped || (taken[k] && !at_dispatch.keys[k]);
+  for (const RtKeyStroke& s : strokes) {
+    if (s.code <= 0 || s.code >= RT_KEY_CODES) continue;
+    const auto k = static_cast<std::size_t>(s.code);
+    g_keys_tapped = g_keys_tapped || !at_dispatch.keys[k];
+    g_keys[k] = true;
   }
+  strokes.clear();
   g_left.renew(pressed.left, at_dispatch.left);
   g_right.renew(pressed.right, at_dispatch.right);
 }
 
 void rt_input_reset() {
-  g_queue.clear();
-  g_queue_pos = 0;
+  g_strokes.clear();
+  g_taken = 0;
+  g_deferred = false;
   g_keys.fill(false);
   g_keys_tapped = false;
   g_left = Latch{};
@@ -140,7 +131,8 @@ void rt_input_reset() {
 }
 
 bool rt_input_tapped() {
-  return g_keys_tapped || g_left.latched || g_left.unseen || g_right.latched || g_right.unseen;
+  return g_keys_tapped || g_taken < g_strokes.size() || g_left.latched || g_left.unseen ||
+         g_right.latched || g_right.unseen;
 }
 
 void rt_mouse_state(int32_t& x, int32_t& y, int32_t& b1, int32_t& b2) {
@@ -163,9 +155,24 @@ int32_t rt_key_down(int32_t scancode) {
   return g_keys[static_cast<std::size_t>(scancode)] ? 1 : 0;
 }
 
+bool rt_key_stroke(RtKeyStroke& stroke) {
+  if (g_deferred || g_taken >= g_strokes.size()) return false;
+  stroke = g_strokes[g_taken++];
+  return true;
+}
+
+void rt_key_stroke_defer() {
+  if (g_deferred) return;
+  if (g_taken > 0) --g_taken;
+  g_deferred = true;
+}
+
 RtStr rt_key_char() {
-  if (g_queue_pos >= g_queue.size()) return RtStr();
-  return RtStr(std::string(1, g_queue[g_queue_pos++]));
+  RtKeyStroke s;
+  while (rt_key_stroke(s)) {
+    if (s.ch >= 0) return rt_str_chr(s.ch);
+  }
+  return RtStr();
 }
 
 void rt_set_mouse(int32_t x, int32_t y) { rt_backend().warp_pointer(x, y); }

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +16,6 @@
 
 struct RtInputState;
 struct RtPresses;
-struct RtKeyPress;
 
 // Graphics: framebuffer sized from the project settings and cleared, every
 // sprite slot emptied, transparent colour 0x8000FF, built-in font, full-screen
@@ -82,22 +80,20 @@ void rt_end_guard_reset();
 // characters are dropped.
 void rt_frame_cycle_reset();
 // The frame's input, renewed at each presentation from its dispatch: the
-// typed characters rt_key_char hands out, the keys rt_key_down answers (held
-// at the dispatch or pressed since the presentation before), and the buttons
-// pressed since then that no query saw down, which rt_mouse_state shows as
-// held for the whole frame. A key's held state and its character so first
-// appear in the same frame, and a tap shorter than a frame still gives one
-// frame down. Every press of a key gets a frame down of its own, with a
-// frame up between two: a press that would follow another of the same key
-// in one frame, or the key's frame down, waits in typed and keys (with the
-// characters typed after it) for a later presentation. Characters left
-// unread in a frame in which some were read are kept ahead of the new ones;
-// otherwise they are dropped.
-void rt_input_refill(std::string& typed, std::vector<RtKeyPress>& keys,
-                     const RtInputState& at_dispatch, const RtPresses& pressed);
+// keystrokes made since the presentation before, all of them, which
+// rt_key_stroke and rt_key_char hand out; the keys rt_key_down answers (held
+// at the dispatch or pressed since the presentation before); and the
+// buttons pressed since then that no query saw down, which rt_mouse_state
+// shows as held for the whole frame. A key's held state and its stroke so
+// first appear in the same frame, and a tap shorter than a frame still
+// gives one frame down. Strokes left in a frame in which some were taken
+// (or deferred) are kept ahead of the new ones; otherwise they are dropped.
+// Empties strokes.
+void rt_input_refill(std::vector<RtKeyStroke>& strokes, const RtInputState& at_dispatch,
+                     const RtPresses& pressed);
 void rt_input_reset();
 // True when this frame shows a button or key down only because it was
-// tapped before the presentation.
+// tapped before the presentation, or holds strokes nobody has taken yet.
 bool rt_input_tapped();
 // True once a backend has been installed.
 bool rt_backend_installed();
@@ -108,6 +104,7 @@ void rt_start_in_program_folder(bool on);
 
 // ---- shared by the backends ----
 
-// The character a key press types by itself, whatever the keyboard layout:
-// Enter a line feed, Backspace 8, Tab 9; 0 for every other key.
-char rt_key_press_char(int32_t code);
+// The stroke of a key press with the modifiers held at it; the character
+// it types by itself, whatever the keyboard layout: Enter a line feed,
+// Backspace 8, Tab 9, none for every other key.
+RtKeyStroke rt_key_press_stroke(int32_t code, bool shift, bool ctrl);

@@ -3,7 +3,9 @@
 // paths are typed and added, "Process" is clicked, the save dialog is walked
 // with ".." up to the root (and once more, staying there) and down into a
 // temporary folder, a name is typed, OK and Yes are clicked. The output file
-// must equal the golden file byte for byte.
+// must equal the golden file byte for byte. And paths typed as tools type
+// them, 2 ms a key, with doubled letters, Backspaces and Home, must arrive
+// whole and in order.
 //
 // Where to click comes from the same windows laid out on the headless
 // backend in this process. What the real window shows is read back from the
@@ -53,6 +55,27 @@ std::string golden(const std::string& folder) {
   return text;
 }
 
+// The key names xdotool's key command takes for the characters of text
+// (letters and digits name themselves).
+std::string key_names(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const char* name = c == '/'   ? "slash"
+                       : c == '.' ? "period"
+                       : c == '!' ? "exclam"
+                       : c == '-' ? "minus"
+                                  : nullptr;
+    out += (name ? std::string(name) : std::string(1, c)) + " ";
+  }
+  return out;
+}
+
+std::string backspaces(std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += "BackSpace ";
+  return out;
+}
+
 class RealWindowRun : public ConverterTest {
  protected:
   void TearDown() override {
@@ -66,59 +89,62 @@ class RealWindowRun : public ConverterTest {
 
   // ---- the headless twin ----
 
+  // Steps of the twin's script that learn the place of a widget of the top
+  // dialog once it holds still, the probe colour of the window shown, and
+  // each look of the focused field (the caret blinks) over more than a
+  // blink period once it holds text.
+  void learn_place(const std::string& id) {
+    auto last = std::make_shared<Rect>();
+    step("place of " + id, [this, id, last] {
+      if (!top_has(id)) return false;
+      const Rect r{top_prop(id, "XPOS"), top_prop(id, "YPOS"), top_prop(id, "WIDTH"),
+                   top_prop(id, "HEIGHT")};
+      const bool still = r.x == last->x && r.y == last->y && r.w == last->w && r.h == last->h;
+      *last = r;
+      if (still) rects_[id] = r;
+      return still;
+    });
+  }
+  void learn_probe(const std::string& window) {
+    then("probe of " + window, [this, window] {
+      probes_[window] = rt_colour_of_pixel(rt_headless_presented().at(kProbeX, kProbeY));
+    });
+  }
+  void learn_looks(const std::string& id, const std::string& text) {
+    enter_text(id, text);
+    auto frames = std::make_shared<int>(0);
+    step("looks of " + id + " holding " + text, [this, id, text, frames] {
+      const Rect& r = rects_.at(id);
+      Picture p;
+      for (int32_t y = r.y; y < r.y + r.h; ++y)
+        for (int32_t x = r.x; x < r.x + r.w; ++x)
+          p.push_back(rt_colour_of_pixel(rt_headless_presented().at(x, y)));
+      std::vector<Picture>& seen = looks_[id + "|" + text];
+      if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
+      return ++*frames > 70;
+    });
+  }
+
   // The places of the widgets the user clicks, the probe colour of each
   // window, and how the text fields look holding what the user types, from
   // a headless run of the same windows.
   void learn_the_windows() {
-    auto record = [this](const std::string& id) {
-      auto last = std::make_shared<Rect>();
-      step("place of " + id, [this, id, last] {
-        if (!top_has(id)) return false;
-        const Rect r{top_prop(id, "XPOS"), top_prop(id, "YPOS"), top_prop(id, "WIDTH"),
-                     top_prop(id, "HEIGHT")};
-        const bool still = r.x == last->x && r.y == last->y && r.w == last->w && r.h == last->h;
-        *last = r;
-        if (still) rects_[id] = r;
-        return still;
-      });
-    };
-    auto probe = [this](const std::string& window) {
-      then("probe of " + window, [this, window] {
-        probes_[window] = rt_colour_of_pixel(rt_headless_presented().at(kProbeX, kProbeY));
-      });
-    };
-    // Each look of the focused field (the caret blinks) over more than a
-    // blink period.
-    auto looks = [this](const std::string& id, const std::string& text) {
-      enter_text(id, text);
-      auto frames = std::make_shared<int>(0);
-      step("looks of " + id + " holding " + text, [this, id, text, frames] {
-        const Rect& r = rects_.at(id);
-        Picture p;
-        for (int32_t y = r.y; y < r.y + r.h; ++y)
-          for (int32_t x = r.x; x < r.x + r.w; ++x)
-            p.push_back(rt_colour_of_pixel(rt_headless_presented().at(x, y)));
-        std::vector<Picture>& seen = looks_[id + "|" + text];
-        if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
-        return ++*frames > 70;
-      });
-    };
-    for (const char* id : {"fileToLoad", "add", "filesList", "process"}) record(id);
-    probe("main");
-    looks("fileToLoad", first());
+    for (const char* id : {"fileToLoad", "add", "filesList", "process"}) learn_place(id);
+    learn_probe("main");
+    learn_looks("fileToLoad", first());
     click("add");
     back_in_main_window();
-    looks("fileToLoad", "");
-    looks("fileToLoad", second());
+    learn_looks("fileToLoad", "");
+    learn_looks("fileToLoad", second());
     click("process");
     wait_until("the file dialog", [] { return top_has("tx_file"); });
-    for (const char* id : {"ls_dir", "tx_file", "bt_ok"}) record(id);
-    probe("file dialog");
-    looks("tx_file", kOutput);
+    for (const char* id : {"ls_dir", "tx_file", "bt_ok"}) learn_place(id);
+    learn_probe("file dialog");
+    learn_looks("tx_file", kOutput);
     click("bt_ok");
     wait_until("the overwrite question", [] { return message_box_up(); });
-    record("bt_yes");
-    probe("message");
+    learn_place("bt_yes");
+    learn_probe("message");
     click("bt_no");
     back_in_main_window();
     EXPECT_EQ(run_program(), 0);
@@ -404,6 +430,66 @@ TEST_F(RealWindowRun, ARunEndedBySigtermOrALostDisplayLeavesTheChosenFileAsItWas
     EXPECT_FALSE(fs::exists(unfinished));
     EXPECT_EQ(read_file(dir_ / "ErrorLog.txt"), c.record);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RealWindowRun, KeysTypedTwoMillisecondsApartArriveWholeAndInOrder) {
+  std::string pattern = "/tmp/!hexquill-keys-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  folder_ = pattern;
+  const std::string tail = "ccddee.png";
+  const std::string doubled = (folder_ / ("aabb" + tail)).string();
+  const std::string other = (folder_ / "zzyyxx.png").string();
+  fs::copy_file(testdata("pngsuite/basn3p04.png"), doubled);
+  fs::copy_file(testdata("pngsuite/basn3p04.png"), other);
+
+  for (const char* id : {"fileToLoad", "add", "filesList"}) learn_place(id);
+  learn_probe("main");
+  learn_looks("fileToLoad", doubled);
+  learn_looks("fileToLoad", other);
+  EXPECT_EQ(run_program(), 0);
+  ASSERT_EQ(looks_.size(), 2u);
+
+  server_.start(dir_, {"xdotool"});
+  if (HasFatalFailure()) return;
+  Child program;
+  const fs::path log = dir_ / "hexquill.log";
+  window_ = server_.launch(program, "Hexquill", log, {"TMPDIR=" + dir_.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(shows("main")) << read_file(log);
+
+  // Each path is added: the file exists only under the name typed exactly.
+  // The last burst ends with End, which puts the caret where the twin's is.
+  const Rect& field = rects_.at("fileToLoad");
+  const std::string head = doubled.substr(0, doubled.size() - tail.size());
+  const struct {
+    const char* what;
+    std::string xdotool_args;
+    const std::string& text;
+  } bursts[] = {
+      {"doubled letters", "type --delay 2 '" + doubled + "'", doubled},
+      {"backspaces, then a path", "key --delay 2 " + backspaces(doubled.size()) + key_names(other),
+       other},
+      {"a path, Home, more of it",
+       "key --delay 2 " + backspaces(other.size()) + key_names(tail) + "Home " + key_names(head) +
+           "End",
+       doubled},
+  };
+  for (const auto& b : bursts) {
+    SCOPED_TRACE(b.what);
+    click_in("fileToLoad", field.w - 24, 6, "");
+    type("fileToLoad", b.xdotool_args, b.text);
+    click_centre("add", "filesList");
+    ASSERT_FALSE(HasFailure());
+  }
+
+  server_.x("xdotool key --window " + window_ + " Escape");
+  int status = -1;
+  eventually([&] { return (status = program.poll_status()) >= 0; });
+  EXPECT_EQ(status, 0) << read_file(log);
 }
 
 }  // namespace

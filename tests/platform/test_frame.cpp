@@ -207,6 +207,11 @@ TEST_F(FrameTest, IdleUntilInputReturnsAtOnceOnInputElseAfterFifteenPolls) {
          if (p == 1) rt_headless_tap(30);
        },
        5.0},
+      {"character typed between polls", [] {},
+       [](int p) {
+         if (p == 2) rt_headless_type("a");
+       },
+       10.0},
       {"left button tapped between polls", [] {},
        [](int p) {
          if (p == 3) rt_headless_button_tap();
@@ -230,13 +235,20 @@ TEST_F(FrameTest, IdleUntilInputReturnsAtOnceOnInputElseAfterFifteenPolls) {
          rt_present_frame();
        },
        [](int) {}, 0.0},
-      // The frame up between two taps of one key: the second still waits.
-      {"a key's second tap waiting for its frame",
+      // Keystrokes the frame has not taken, or that wait for the next one.
+      {"a character not taken yet",
        [] {
-         rt_headless_tap(30);
-         rt_headless_tap(30);
+         rt_headless_type("a");
          rt_present_frame();
+       },
+       [](int) {}, 0.0},
+      {"strokes sent on to the next frame",
+       [] {
+         rt_headless_type("ab");
          rt_present_frame();
+         RtKeyStroke s;
+         rt_key_stroke(s);
+         rt_key_stroke_defer();
        },
        [](int) {}, 0.0},
   };

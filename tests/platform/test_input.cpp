@@ -143,9 +143,9 @@ TEST_F(InputTest, AKeyAndItsCharacterFirstAppearInTheSameFrame) {
   EXPECT_EQ(rt_key_down(RT_KEY_BACKSPACE), 1);
   EXPECT_EQ(drain(), "a\bb");
 
-  // Taps of one key quicker than the frames: each press comes with its own
-  // character in a frame down of its own, a frame up between two, and the
-  // text typed after a waiting press waits with it.
+  // Taps of one key quicker than the frames: every press comes with its own
+  // character, in order with the text around them, all in the next frame,
+  // which shows the key held.
   rt_present_frame();
   rt_headless_type("c");
   rt_headless_tap(RT_KEY_BACKSPACE);
@@ -154,11 +154,11 @@ TEST_F(InputTest, AKeyAndItsCharacterFirstAppearInTheSameFrame) {
   rt_headless_type("e");
   rt_headless_tap(RT_KEY_BACKSPACE);
   std::vector<std::string> frames;
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 3; ++i) {
     rt_present_frame();
     frames.push_back(std::to_string(rt_key_down(RT_KEY_BACKSPACE)) + drain());
   }
-  EXPECT_EQ(frames, (std::vector<std::string>{"1c\bd", "0", "1\be", "0", "1\b", "0"}));
+  EXPECT_EQ(frames, (std::vector<std::string>{"1c\bd\be\b", "0", "0"}));
 }
 
 // Presses quicker than the frames (touchpad taps, scripted clicks, short key
@@ -166,8 +166,9 @@ TEST_F(InputTest, AKeyAndItsCharacterFirstAppearInTheSameFrame) {
 // button or key shows held for the whole next frame, then up. A press that
 // some query saw, or that is still held when the frame first looks, shows as
 // it is; seen to come up again within that frame, it also gets the next
-// frame down. Each press of a key gets a frame down of its own, with a frame
-// up between two. Steps: D/U left button down/up, T left tap, R right tap, K
+// frame down. A key's presses are counted by its strokes: pressed again
+// between two presentations, it shows held for the frame after, once.
+// Steps: D/U left button down/up, T left tap, R right tap, K
 // Right-arrow tap, H/L Right arrow held/let go, W an input wait with a left
 // tap at its first poll, p present;
 // queries: q left button (rt_mouse_state, checked against rt_mouse_axis(3)),
@@ -189,9 +190,9 @@ TEST_F(InputTest, TapsShowHeldForOneFrameAndHeldPressesAsTheyAre) {
       {"held at the presentation, up after the frame looked", "pDpqUqpqpq", "1010"},
       {"held, released and tapped", "pDqpUTpqpq", "110"},
       {"two taps between the same frames", "pTTpqpq", "10"},
-      {"two key taps between the same frames", "pKKpkpkpkpk", "1010"},
-      {"key taps in following frames", "pKpkKpkpkpk", "1010"},
-      {"key held, let go and held again", "pHpkpkLHpkpkpkLpk", "110110"},
+      {"two key taps between the same frames", "pKKpkpkpkpk", "1000"},
+      {"key taps in following frames", "pKpkKpkpkpk", "1100"},
+      {"key held, let go and held again", "pHpkpkLHpkpkpkLpk", "111110"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,6 +264,66 @@ TEST_F(InputTest, UnreadCharactersWaitForAReaderAndGoStaleWithout) {
   EXPECT_EQ(drain(), "");
   rt_present_frame();
   EXPECT_EQ(drain(), "w");
+}
+
+// Every key press and typed character between two frames comes in the next
+// one as a stroke, in order, a key with the Shift and Ctrl held at it.
+TEST_F(InputTest, KeystrokesComeInOrderWithTheModifiersOfTheirPress) {
+  rt_headless_type("a");
+  rt_headless_key(RT_KEY_LSHIFT, true);
+  rt_headless_tap(RT_KEY_LEFT);
+  rt_headless_tap(RT_KEY_LEFT);
+  rt_headless_key(RT_KEY_LSHIFT, false);
+  rt_headless_tap(RT_KEY_ENTER);
+  rt_headless_key(RT_KEY_CTRL, true);
+  rt_headless_tap(RT_KEY_C);
+  rt_headless_key(RT_KEY_CTRL, false);
+  rt_headless_type("a");
+  RtKeyStroke s;
+  EXPECT_FALSE(rt_key_stroke(s));  // not before the next presentation
+  rt_present_frame();
+  std::string seen;
+  while (rt_key_stroke(s)) {
+    seen += "[" + std::to_string(s.code) + (s.shift ? "S" : "") + (s.ctrl ? "C" : "") +
+            (s.ch >= 0 ? " " + std::to_string(s.ch) : "") + "]";
+  }
+  EXPECT_EQ(seen, "[0 97][42S][203S][203S][28 10][29C][46C][0 97]");
+  EXPECT_EQ(rt_key_down(RT_KEY_LEFT), 1);  // tapped: held for this frame
+  rt_present_frame();
+  EXPECT_FALSE(rt_key_stroke(s));
+  EXPECT_EQ(rt_key_down(RT_KEY_LEFT), 0);
+}
+
+// A frame's strokes that nobody takes are stale at the next presentation;
+// a reader that stopped part-way, or sent the rest on, gets the rest first.
+TEST_F(InputTest, StrokesWaitOnlyForAReaderThatStoppedPartWay) {
+  struct Case {
+    const char* name;
+    int taken;   // strokes of "abc" taken in the first frame
+    bool defer;  // then the last one taken and the rest sent on
+    const char* next;
+  };
+  const Case cases[] = {
+      {"none taken", 0, false, "d"},          {"one taken", 1, false, "bcd"},
+      {"all taken", 3, false, "d"},           {"one taken, sent on", 1, true, "abcd"},
+      {"two taken, sent on", 2, true, "bcd"}, {"sent on before any", 0, true, "abcd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    rt_headless_type("abc");
+    rt_present_frame();
+    RtKeyStroke s;
+    for (int i = 0; i < c.taken; ++i) ASSERT_TRUE(rt_key_stroke(s));
+    if (c.defer) {
+      rt_key_stroke_defer();
+      EXPECT_FALSE(rt_key_stroke(s));  // nothing more this frame
+      EXPECT_EQ(rt_key_char(), RtStr(""));
+    }
+    rt_headless_type("d");
+    rt_present_frame();
+    EXPECT_EQ(drain(), c.next);
+  }
 }
 
 TEST_F(InputTest, PointerWarpAndVisibility) {
@@ -418,6 +479,67 @@ TEST(SdlKeys, TypedTextIsFilteredByTheKeyEventsBeforeIt) {
       }
     }
     EXPECT_EQ(out, c.typed) << c.name;
+  }
+}
+
+// SDL takes a key released and pressed again within 2 ms for auto-repeat;
+// the raw X events before each key-down tell. Events: P/R raw press or
+// release (keycode, X time), d/r SDL's key-down, flagged repeated or not;
+// seen: per key-down, n for a new press, r for auto-repeat.
+TEST(SdlKeys, AQuickRetypeIsANewPressAHeldKeyRepeats) {
+  struct Event {
+    char kind;
+    uint32_t keycode;
+    uint32_t time;
+  };
+  const struct {
+    const char* name;
+    bool detectable;
+    std::vector<Event> events;
+    const char* seen;
+  } cases[] = {
+      {"held key",
+       true,
+       {{'P', 38, 100}, {'d', 0, 0}, {'P', 38, 600}, {'r', 0, 0}, {'P', 38, 633}, {'r', 0, 0}},
+       "nrr"},
+      {"typed twice, 1 ms between",
+       true,
+       {{'P', 38, 100}, {'d', 0, 0}, {'R', 38, 101}, {'P', 38, 102}, {'r', 0, 0}},
+       "nn"},
+      {"typed twice within one millisecond",
+       true,
+       {{'P', 38, 100}, {'d', 0, 0}, {'R', 38, 100}, {'P', 38, 100}, {'r', 0, 0}},
+       "nn"},
+      {"server repeat without detectable auto-repeat",
+       false,
+       {{'P', 38, 100}, {'d', 0, 0}, {'R', 38, 600}, {'P', 38, 600}, {'r', 0, 0}},
+       "nr"},
+      {"typed twice without detectable auto-repeat",
+       false,
+       {{'P', 38, 100}, {'d', 0, 0}, {'R', 38, 101}, {'P', 38, 102}, {'r', 0, 0}},
+       "nn"},
+      {"another key's release",
+       true,
+       {{'P', 38, 100}, {'d', 0, 0}, {'R', 39, 101}, {'P', 38, 102}, {'r', 0, 0}},
+       "nr"},
+      {"a release counts for the press after it only",
+       true,
+       {{'R', 38, 99}, {'P', 38, 100}, {'r', 0, 0}, {'P', 38, 600}, {'r', 0, 0}},
+       "nr"},
+      {"no raw events (another window system)", true, {{'d', 0, 0}, {'r', 0, 0}}, "nr"},
+  };
+  for (const auto& c : cases) {
+    RtKeyRepeatJudge judge;
+    judge.set_detectable(c.detectable);
+    std::string seen;
+    for (const Event& e : c.events) {
+      if (e.kind == 'P' || e.kind == 'R') {
+        judge.raw(e.kind == 'P', e.keycode, e.time);
+      } else {
+        seen += judge.repeated(e.kind == 'r') ? 'r' : 'n';
+      }
+    }
+    EXPECT_EQ(seen, c.seen) << c.name;
   }
 }
 

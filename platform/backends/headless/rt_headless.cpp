@@ -40,8 +40,7 @@ struct Headless {
   bool pointer_visible = true;
   // Delivered at the next dispatch.
   bool close = false;
-  std::string typed;
-  std::vector<RtKeyPress> pressed;  // keys that went down, in order with typed
+  std::vector<RtKeyStroke> strokes;  // key presses and typed characters, in order
   bool left_pressed = false;
   bool right_pressed = false;
 };
@@ -50,11 +49,12 @@ Headless g;
 
 bool valid_key(int32_t code) { return code >= 0 && code < RT_KEY_CODES; }
 
-// A key goes down: its event, and the character the window backend types
-// for it, in order with the characters typed before it.
+// A key goes down: its stroke, with the modifiers held and the character
+// the window backend types for it.
 void press(int32_t code) {
-  g.pressed.push_back({code, static_cast<uint32_t>(g.typed.size())});
-  if (const char c = rt_key_press_char(code)) g.typed += c;
+  const auto held = [](int32_t k) { return g.input.keys[static_cast<std::size_t>(k)]; };
+  g.strokes.push_back(
+      rt_key_press_stroke(code, held(RT_KEY_LSHIFT) || held(RT_KEY_RSHIFT), held(RT_KEY_CTRL)));
 }
 
 void run_script() {
@@ -91,19 +91,16 @@ class HeadlessBackend final : public RtBackend {
     }
     if (g.close) events.quit = true;
     g.close = false;
-    const auto typed_base = static_cast<uint32_t>(events.typed.size());
-    for (const RtKeyPress& p : g.pressed) {
-      if (p.code == RT_KEY_ESCAPE) events.escape_pressed = true;
-      if (p.code == RT_KEY_F4 && g.input.keys[RT_KEY_ALT]) events.alt_f4_pressed = true;
-      events.keys_pressed.push_back({p.code, typed_base + p.typed_before});
+    for (const RtKeyStroke& k : g.strokes) {
+      if (k.code == RT_KEY_ESCAPE) events.escape_pressed = true;
+      if (k.code == RT_KEY_F4 && g.input.keys[RT_KEY_ALT]) events.alt_f4_pressed = true;
+      events.strokes.push_back(k);
     }
-    g.pressed.clear();
+    g.strokes.clear();
     events.pressed.left = g.left_pressed;
     events.pressed.right = g.right_pressed;
     g.left_pressed = false;
     g.right_pressed = false;
-    events.typed += g.typed;
-    g.typed.clear();
     sample(state);
   }
 
@@ -183,9 +180,11 @@ void rt_headless_mouse(int32_t x, int32_t y, bool left, bool right) {
 
 void rt_headless_key(int32_t scancode, bool down) {
   if (!valid_key(scancode)) return;
+  // Held before its stroke: a modifier's own stroke carries it, as SDL's do.
   bool& held = g.input.keys[static_cast<std::size_t>(scancode)];
-  if (down && !held) press(scancode);
+  const bool pressed = down && !held;
   held = down;
+  if (pressed) press(scancode);
 }
 
 void rt_headless_button_tap(bool right) { (right ? g.right_pressed : g.left_pressed) = true; }
@@ -194,7 +193,13 @@ void rt_headless_tap(int32_t scancode) {
   if (valid_key(scancode)) press(scancode);
 }
 
-void rt_headless_type(const RtStr& latin1) { g.typed += latin1.bytes(); }
+void rt_headless_type(const RtStr& latin1) {
+  for (const char c : latin1.bytes()) {
+    RtKeyStroke s;
+    s.ch = static_cast<unsigned char>(c);
+    g.strokes.push_back(s);
+  }
+}
 
 void rt_headless_close_window() { g.close = true; }
 

@@ -1,12 +1,12 @@
 // The window backend on SDL2: the only source that knows SDL. One window
 // whose surface takes the framebuffer whenever a frame differs from the one
 // on screen (a streaming texture where the video driver has no surface),
-// events turned into set-1 key codes, button states and Latin-1 typed text.
-// A lost X display ends the program without another call to SDL or Xlib.
+// events turned into button states and keystrokes: set-1 key codes and
+// Latin-1 typed text. A lost X display ends the program without another
+// call to SDL or Xlib.
 #include "rt_sdl.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <time.h>
 
 #include <algorithm>
@@ -22,6 +22,11 @@
 
 #include "rt_internal.h"
 #include "rt_sdl_internal.h"
+
+// Last: the X11 headers' macros (None, Bool, Status, ...) clash with names
+// in the headers above. X11 beneath SDL shows the raw key events.
+#include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 
 // ---- key codes ----
 
@@ -163,24 +168,13 @@ bool g_display_lost = false;
 // Xlib's I/O error handler: the X server went away (the window killed, the
 // server ended, a logout). Xlib exits if it returns, and that exit's
 // destructors would call SDL, and so Xlib, on the dead connection again.
-int on_display_lost(void* /*display*/) {
+int on_display_lost(Display* /*display*/) {
   g_display_lost = true;
   rt_end_without_window(RT_ERR_DISPLAY, "the connection to the display was lost");
 }
 
-// Installs the handler in the libX11 that SDL loaded for its x11 driver
-// (RTLD_NOLOAD: found, never loaded anew), so the program needs no X11 of
-// its own.
-void catch_display_loss() {
-  void* x11 = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (x11 == nullptr) return;
-  using IoErrorHandler = int (*)(void*);
-  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
-  if (auto set = reinterpret_cast<SetIoErrorHandler>(::dlsym(x11, "XSetIOErrorHandler"))) {
-    set(on_display_lost);
-  }
-  ::dlclose(x11);  // SDL's own reference keeps the library loaded
-}
+// The libX11 SDL's x11 driver uses is the one the program links.
+void catch_display_loss() { XSetIOErrorHandler(on_display_lost); }
 
 }  // namespace
 
@@ -222,6 +216,7 @@ class SdlBackend final : public RtBackend {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail();
     started_ = true;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the raw key events, for repeat_judge_
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (!asked && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) return fail();
     if (driver == "x11") catch_display_loss();
@@ -243,6 +238,14 @@ class SdlBackend final : public RtBackend {
       if (!make_texture(settings.screen_width, settings.screen_height)) return fail();
     }
     stale_ = true;
+    repeat_judge_ = RtKeyRepeatJudge{};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+      Bool supported = False;
+      repeat_judge_.set_detectable(XkbGetDetectableAutoRepeat(info.info.x11.display, &supported) !=
+                                   False);
+    }
     SDL_ShowWindow(window_);
     SDL_StartTextInput();
     SDL_ShowCursor(SDL_ENABLE);
@@ -355,7 +358,16 @@ class SdlBackend final : public RtBackend {
           typed_filter_.key(false, false, (e.key.keysym.mod & KMOD_CTRL) != 0);
           break;
         case SDL_TEXTINPUT:
-          typed_filter_.text(e.text.text, events.typed);
+          typed_.clear();  // keeps its capacity
+          typed_filter_.text(e.text.text, typed_);
+          for (const char c : typed_) {
+            RtKeyStroke stroke;
+            stroke.ch = static_cast<unsigned char>(c);
+            events.strokes.push_back(stroke);
+          }
+          break;
+        case SDL_SYSWMEVENT:
+          raw_event(*e.syswm.msg);
           break;
         default:
           break;
@@ -446,24 +458,21 @@ class SdlBackend final : public RtBackend {
   void key_down(const SDL_KeyboardEvent& key, RtEvents& events) {
     const int32_t code = rt_sdl_key_code(key.keysym.scancode);
     const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0 || code == RT_KEY_CTRL;
-    typed_filter_.key(true, key.repeat != 0, ctrl);
-    if (key.repeat) return;
-    // Before the key's own character, which the text event or the switch
-    // below adds.
-    if (code != 0) {
-      events.keys_pressed.push_back({code, static_cast<uint32_t>(events.typed.size())});
-    }
-    switch (code) {
-      case RT_KEY_ESCAPE:
-        events.escape_pressed = true;
-        break;
-      case RT_KEY_F4:
-        if (key.keysym.mod & KMOD_ALT) events.alt_f4_pressed = true;
-        break;
-      default:
-        if (const char c = rt_key_press_char(code)) events.typed += c;
-        break;
-    }
+    const bool repeat = repeat_judge_.repeated(key.repeat != 0);
+    typed_filter_.key(true, repeat, ctrl);
+    if (repeat || code == 0) return;
+    // Ahead of the stroke of its character, which the text event adds.
+    events.strokes.push_back(rt_key_press_stroke(code, (key.keysym.mod & KMOD_SHIFT) != 0, ctrl));
+    if (code == RT_KEY_ESCAPE) events.escape_pressed = true;
+    if (code == RT_KEY_F4 && (key.keysym.mod & KMOD_ALT) != 0) events.alt_f4_pressed = true;
+  }
+
+  // A window-system event as it came, ahead of SDL's own events for it.
+  void raw_event(const SDL_SysWMmsg& msg) {
+    if (msg.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = msg.msg.x11.event;
+    if (x.type == KeyPress || x.type == KeyRelease)
+      repeat_judge_.raw(x.type == KeyPress, x.xkey.keycode, static_cast<uint32_t>(x.xkey.time));
   }
 
   // In screen pixels: a window of another size shows the frame scaled.
@@ -505,6 +514,8 @@ class SdlBackend final : public RtBackend {
   bool pointer_visible_ = true;
   bool debugger_ = false;
   RtTypedFilter typed_filter_;
+  RtKeyRepeatJudge repeat_judge_;
+  std::string typed_;  // one text event's Latin-1 bytes
   RtStr locale_ = "us";
 };
 

@@ -6,6 +6,7 @@
 #error "runtime-internal header: the toolkit and the converter reach the runtime through rt.h"
 #endif
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,4 +60,45 @@ class RtTypedFilter {
  private:
   bool repeated_ = false;
   bool ctrl_ = false;
+};
+
+// Tells a key pressed again quickly from a held key's auto-repeat, which
+// the window library's own flag cannot: SDL's X11 driver takes a key
+// release followed within 2 ms by a press of the same key for auto-repeat,
+// drops the release and flags the press repeated, so a letter typed twice
+// by a quick tool or scanner would lose its second press. The raw window
+// system events, each seen ahead of what SDL makes of it, still show the
+// release. With detectable auto-repeat (XKB), a held key sends no releases,
+// so a release before the press means a new press; without it, the server
+// repeats a held key as a release and a press of one timestamp, so only a
+// release of an earlier time does.
+class RtKeyRepeatJudge {
+ public:
+  // Whether the window system repeats held keys without releases.
+  void set_detectable(bool on) { detectable_ = on; }
+  // A raw key event: the key's window-system code, the event's time in ms.
+  void raw(bool press, uint32_t keycode, uint32_t time) {
+    if (keycode >= released_.size()) return;
+    if (!press) {
+      released_[keycode] = true;
+      release_time_[keycode] = time;
+      return;
+    }
+    retyped_ = released_[keycode] && (detectable_ || time != release_time_[keycode]);
+    released_[keycode] = false;
+  }
+  // SDL's key-down, flagged repeated or not, which follows the latest raw
+  // press (or none at all, on another window system): true when it is
+  // auto-repeat.
+  bool repeated(bool flagged) {
+    const bool repeat = flagged && !retyped_;
+    retyped_ = false;
+    return repeat;
+  }
+
+ private:
+  std::array<bool, 256> released_{};  // by X keycode: released since its last press
+  std::array<uint32_t, 256> release_time_{};
+  bool detectable_ = false;
+  bool retyped_ = false;  // the latest raw press followed a release of its key
 };

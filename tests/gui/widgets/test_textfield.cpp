@@ -3,6 +3,7 @@
 // mouse selection, focus, READONLY, scrolling, the popup request and the
 // drawn box.
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -119,15 +120,16 @@ TEST_F(TextField, EditingKeysAndTypedCharacters) {
       {"right at end", "abc", 3, 3, {RT_KEY_RIGHT}, "", "abc", 3, 3},
       {"shift+left", "abcdef", 5, 5, {RT_KEY_LSHIFT, RT_KEY_LEFT}, "", "abcdef", 5, 4},
       {"shift+right at end", "abc", 1, 3, {RT_KEY_RSHIFT, RT_KEY_RIGHT}, "", "abc", 1, 3},
-      {"shift move ignores delete",
+      // Keys pressed together act in the order pressed.
+      {"shift move, then delete",
        "abc",
        1,
        1,
        {RT_KEY_LSHIFT, RT_KEY_RIGHT, RT_KEY_DELETE},
        "",
-       "abc",
+       "ac",
        1,
-       2},
+       1},
       {"ctrl+c", "abcdef", 1, 4, {RT_KEY_CTRL, RT_KEY_C}, "", "abcdef", 1, 4},
       {"ctrl+v", "abcdef", 1, 4, {RT_KEY_CTRL, RT_KEY_V}, "", "abcdef", 1, 4},
   };
@@ -280,6 +282,114 @@ TEST_F(TextField, TextHandedInByTheDialogCancelsAPendingRepeatATypedOneDoesNot) 
     EXPECT_EQ(prop("t", "SELEND"), c.caret) << c.inkey;
     rt_headless_key(RT_KEY_RIGHT, false);
   }
+}
+
+// ---- bursts ------------------------------------------------------------------------
+
+// Keystrokes made between two frames, as tools, password managers and
+// scanners send them: text typed as it stands, keys in braces ({Left},
+// {Right}, {Up}, {Down}, {Home}, {End}, {Backspace}, {Delete}, {Tab},
+// {Enter}; {Shift} holds Shift down, {/Shift} lets it go).
+std::string times(int n, const std::string& s) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+void burst(const std::string& script) {
+  static const std::map<std::string, int32_t> keys = {
+      {"Left", RT_KEY_LEFT},   {"Right", RT_KEY_RIGHT},         {"Up", RT_KEY_UP},
+      {"Down", RT_KEY_DOWN},   {"Home", RT_KEY_HOME},           {"End", RT_KEY_END},
+      {"Tab", RT_KEY_TAB},     {"Backspace", RT_KEY_BACKSPACE}, {"Delete", RT_KEY_DELETE},
+      {"Enter", RT_KEY_ENTER}, {"Shift", RT_KEY_LSHIFT}};
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    if (script[i] != '{') {
+      rt_headless_type(RtStr(std::string(1, script[i])));
+      continue;
+    }
+    const std::size_t close = script.find('}', i);
+    const std::string name = script.substr(i + 1, close - i - 1);
+    i = close;
+    if (name == "Shift" || name == "/Shift")
+      rt_headless_key(RT_KEY_LSHIFT, name == "Shift");
+    else
+      rt_headless_tap(keys.at(name));
+  }
+}
+
+TEST_F(TextField, ABurstBetweenTwoFramesActsWholeAndInOrder) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int32_t caret;
+    std::string burst;
+    std::string want;
+    int32_t want_caret;
+    int32_t frames;  // the pass that completes it
+  };
+  const Case cases[] = {
+      {"doubled letters", "", 0, "aabbccddee.png", "aabbccddee.png", 14, 1},
+      {"backspaces, then a path", "old/path.png", 12, times(12, "{Backspace}") + "new.png",
+       "new.png", 7, 1},
+      {"backspaces typed as characters, then text", "abcd", 4, "\b\b\b\bxy", "xy", 2, 1},
+      {"keys and characters in order", "abc", 3, "{Left}{Left}X{Right}{Delete}{Backspace}Y", "aXY",
+       3, 1},
+      {"delete, tab and enter", "abc", 0, "{Delete}{Delete}{Tab}{Enter}", "\t\nc", 2, 1},
+      {"shift+arrows select, typing replaces", "abcdef", 6, "{Shift}{Left}{Left}{Left}{/Shift}X",
+       "abcX", 4, 1},
+      // Up, Down, Home and End after an earlier action wait, with what
+      // follows, for the caret point of the next drawing.
+      {"a path, Home, more of it", "", 0, "ccdd.png{Home}/tmp/aabb", "/tmp/aabbccdd.png", 9, 2},
+      {"Home at once, End after typing", "abc", 3, "{Home}x{End}y", "xabcy", 5, 2},
+      {"up twice", "ab\ncd\nef", 7, "{Up}{Up}", "ab\ncd\nef", 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reopen();
+    focused(c.text, c.caret, c.caret);
+    pass();
+    burst(c.burst);
+    for (int32_t f = 1; f <= c.frames + 3; ++f) {
+      pass();
+      const bool done = text() == c.want && prop("t", "SELEND") == c.want_caret;
+      EXPECT_EQ(done, f >= c.frames) << "pass " << f << ": " << text();
+    }
+    EXPECT_EQ(text(), c.want);
+    EXPECT_EQ(prop("t", "SELSTART"), c.want_caret);
+    EXPECT_EQ(prop("t", "SELEND"), c.want_caret);
+  }
+}
+
+TEST_F(TextField, AStreamOfStrokesOverManyFramesEndsWithIt) {
+  // Three characters and a Backspace every frame, as 4 ms a stroke gives
+  // at 60 frames a second: each frame's text is in the field by the end of
+  // that frame.
+  focused("", 0, 0);
+  pass();
+  std::string want;
+  for (int32_t f = 0; f < 20; ++f) {
+    const std::string chunk = std::string(1, static_cast<char>('a' + f)) + "xx";
+    burst(chunk + "{Backspace}");
+    pass();
+    want += chunk.substr(0, 2);
+    ASSERT_EQ(text(), want) << f;
+  }
+}
+
+TEST_F(TextField, StrokesLeftForTheNextFrameAreNotTakenByAnotherField) {
+  // "a" holds the focus, the pointer rests on "b", which takes keys too.
+  Mivu_text("a", "", 100, 30);
+  Mivu_text("b", "", 100, 30);
+  Mivu_set("", "FOCUS", "a");
+  mouse(150, 10);
+  pass();
+  burst("x{Home}y");
+  pass();
+  EXPECT_EQ(text("a"), "x");
+  EXPECT_EQ(text("b"), "");
+  pass();
+  EXPECT_EQ(text("a"), "yx");
+  EXPECT_EQ(text("b"), "");
 }
 
 // ---- mouse -------------------------------------------------------------------------

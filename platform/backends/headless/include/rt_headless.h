@@ -43,16 +43,19 @@ void rt_headless_mouse(int32_t x, int32_t y, bool left = false, bool right = fal
 // press reaches the runtime at the next dispatch, and the presentation
 // after that shows it held for one frame.
 void rt_headless_button_tap(bool right = false);
-// A key that goes down types what the window backend types for it: Enter
-// (28) a line feed, Backspace (14) 8, Tab (15) 9, queued as rt_headless_type
-// does; other keys type nothing (their characters come by rt_headless_type).
+// A key that goes down sends its keystroke, with Shift and Ctrl as held
+// at that moment (as earlier calls set them; a modifier's own stroke has
+// it held), and types what the window backend types for it: Enter (28) a
+// line feed, Backspace (14) 8, Tab (15) 9; other keys type nothing (their
+// characters come by rt_headless_type). Strokes of keys and characters keep
+// the order of the calls, however many come between two frames; they reach
+// the runtime at the next dispatch and the frame at the presentation after.
 void rt_headless_key(int32_t scancode, bool down);
-// A key pressed and released between two dispatches (a tap): its events and
-// its character reach the runtime at the next dispatch, and the presentation
-// after that shows it held for one frame.
+// A key pressed and released between two dispatches (a tap): its stroke
+// reaches the runtime at the next dispatch, and the presentation after that
+// shows it held for one frame.
 void rt_headless_tap(int32_t scancode);
-// Characters typed, collected at the next dispatch and handed to
-// rt_key_char at the presentation that follows.
+// Characters typed, one stroke each.
 void rt_headless_type(const RtStr& latin1);
 // The window is closed at the next dispatch.
 void rt_headless_close_window();
