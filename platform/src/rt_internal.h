@@ -104,6 +104,9 @@ void rt_start_in_program_folder(bool on);
 
 // ---- shared by the backends ----
 
+// Appends the Latin-1 text as UTF-8 (the system's names, the window's caption).
+void rt_utf8_append_latin1(std::string_view latin1, std::string& out);
+
 // The stroke of a key press with the modifiers held at it; the character
 // it types by itself, whatever the keyboard layout: Enter a line feed,
 // Backspace 8, Tab 9, none for every other key.

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+#include "rt_internal.h"
+
 namespace {
 
 bool ascii(std::string_view s) {
@@ -59,18 +61,6 @@ Utf8 utf8_kind(std::string_view s) {
     i += more + 1;
   }
   return kind;
-}
-
-void append_utf8_of_latin1(std::string& out, std::string_view latin1) {
-  for (const char ch : latin1) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
 }
 
 // utf8 is of the kind Utf8::latin1.
@@ -126,7 +116,7 @@ std::string rt_path_to_os(const RtStr& path) {
       os += comp;
       if (!entry_exists(AT_FDCWD, os)) {
         os.resize(at);
-        append_utf8_of_latin1(os, comp);
+        rt_utf8_append_latin1(comp, os);
         // Neither exists: a raw name handed out earlier keeps its bytes.
         if (!entry_exists(AT_FDCWD, os) && utf8_kind(comp) == Utf8::wider) {
           os.resize(at);
@@ -159,4 +149,16 @@ RtStr rt_path_from_os(std::string_view os_path) {
 
 RtStr rt_name_from_os(std::string_view os_name, int dir_fd) {
   return RtStr(inward(os_name, dir_fd, {}));
+}
+
+void rt_utf8_append_latin1(std::string_view latin1, std::string& out) {
+  for (const char ch : latin1) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out += ch;
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
 }

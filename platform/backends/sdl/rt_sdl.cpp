@@ -182,20 +182,6 @@ void catch_display_loss() { XSetIOErrorHandler(on_display_lost); }
 
 namespace {
 
-std::string utf8_of_latin1(const std::string& latin1) {
-  std::string out;
-  for (const char ch : latin1) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 class SdlBackend final : public RtBackend {
  public:
   ~SdlBackend() override { close(); }
@@ -223,8 +209,9 @@ class SdlBackend final : public RtBackend {
     // Hidden until its surface or renderer exists: a renderer may recreate
     // the window, and only the final one should ever appear.
     const Uint32 flags = SDL_WINDOW_HIDDEN | (settings.full_screen ? SDL_WINDOW_FULLSCREEN : 0);
-    window_ = SDL_CreateWindow(utf8_of_latin1(settings.project_name.bytes()).c_str(),
-                               SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    std::string caption;
+    rt_utf8_append_latin1(settings.project_name.view(), caption);
+    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                settings.screen_width, settings.screen_height, flags);
     if (!window_) return fail();
     // Frames go to the window's own surface: no 3D context and none of its

@@ -9,6 +9,7 @@
 // system never reports itself.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -370,6 +371,7 @@ TEST_F(FileDialog, SaveSaysWhyItCannotCreateAFile) {
   };
   std::vector<std::string> before;
   for (const auto& e : fs::recursive_directory_iterator(root_)) before.push_back(e.path());
+  std::sort(before.begin(), before.end());  // the walk's order is the file system's
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     if (c.channels_taken) {
@@ -396,6 +398,7 @@ TEST_F(FileDialog, SaveSaysWhyItCannotCreateAFile) {
   }
   std::vector<std::string> after;
   for (const auto& e : fs::recursive_directory_iterator(root_)) after.push_back(e.path());
+  std::sort(after.begin(), after.end());
   EXPECT_EQ(after, before);
 }
 
