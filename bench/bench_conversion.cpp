@@ -27,6 +27,7 @@
 #include "converter.h"
 #include "mivu.h"
 #include "mivu_internal.h"
+#include "mivu_test_hooks.h"
 #include "rt.h"
 #include "rt_headless.h"
 #include "support/scripted_user.h"

@@ -14,6 +14,7 @@
 
 #include "converter.h"
 #include "mivu.h"
+#include "mivu_test_hooks.h"
 #include "rt_gfx.h"
 #include "rt_headless.h"
 

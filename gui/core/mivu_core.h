@@ -196,11 +196,3 @@ void Mivu_hide(const RtStr& id_Str, int32_t bHide);
 // of its widgets requested (the colour picker, the text input dialog, a
 // combo's drop-down) and applies its property links. Never presents. Always 0.
 double Mvshow(int32_t only_show_current);
-
-// ---- reset -----------------------------------------------------------------------
-
-// Every state of the toolkit back at its start values, as at program start:
-// no dialog, the global flags, the character tables, the user hooks, the
-// show engine's pointer state and the state each widget kind and dialog
-// keeps. For a runtime started afresh; it leaves the runtime alone.
-void mivu_reset();

@@ -2,6 +2,9 @@
 // above (widget kinds, standard dialogs) build on them and register with
 // them; nothing here names a widget kind's or a dialog's routines.
 #pragma once
+#ifndef HEXQUILL_TOOLKIT_INTERNALS
+#error "toolkit-internal header: an application reaches the toolkit through mivu.h"
+#endif
 
 #include <cstdint>
 #include <string_view>
@@ -160,8 +163,6 @@ using MivuPopupHandler = void (*)(const RtStr& id_Str);
 // The owner of a popup registers its handler from its own source; true, so
 // that the source can register by initialising a constant.
 bool mivu_register_popup(MivuPopup request, MivuPopupHandler handler);
-// Runs handler in place of the registered one; nullptr puts that back.
-void mivu_set_popup_handler(MivuPopup request, MivuPopupHandler handler);
 
 // ---- scroll bar --------------------------------------------------------------
 
@@ -181,8 +182,8 @@ void mivu_draw_scrollbar(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t width, int3
                          int32_t page_height, int32_t ytop);
 
 // ---- reset -------------------------------------------------------------------
-// mivu_reset runs the part of every source that keeps state of its own, each
-// registered from that source before main.
+// mivu_reset (mivu_test_hooks.h) runs the part of every source that keeps
+// state of its own, each registered from that source before main.
 
 using MivuResetPart = void (*)();
 // True, so that a source can register by initialising a constant.

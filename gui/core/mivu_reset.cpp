@@ -5,6 +5,7 @@
 
 #include "mivu_core.h"
 #include "mivu_internal.h"
+#include "mivu_test_hooks.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "mivu_core.h"
 #include "mivu_internal.h"
+#include "mivu_test_hooks.h"
 
 namespace {
 

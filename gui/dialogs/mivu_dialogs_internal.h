@@ -2,6 +2,9 @@
 // dialog's path routines, the popup requests the colour picker and the text
 // input dialog answer, and the busy screen's state.
 #pragma once
+#ifndef HEXQUILL_TOOLKIT_INTERNALS
+#error "toolkit-internal header: an application reaches the toolkit through mivu.h"
+#endif
 
 #include <cstdint>
 

@@ -2,6 +2,9 @@
 // the caption codes of buttons and combo items, and the combo box's
 // drop-down.
 #pragma once
+#ifndef HEXQUILL_TOOLKIT_INTERNALS
+#error "toolkit-internal header: an application reaches the toolkit through mivu.h"
+#endif
 
 #include <cstdint>
 #include <string_view>

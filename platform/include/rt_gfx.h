@@ -50,7 +50,6 @@ int32_t rt_boxes_overlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t
 // (x, y) rounded up to whole pixels; every byte is drawn as its cell.
 void rt_print(const RtStr& text, double x, double y);
 void rt_font_char_size(int32_t& w, int32_t& h);
-void rt_font_char_size_float(double& w, double& h);
 // Font 0 from a 16 x 16 glyph grid (codes in rows of 16); false, and the font
 // unchanged, when the grid has no cell of at least 1 x 1.
 bool rt_font_from_grid(const RtImage& grid);

@@ -80,6 +80,3 @@ struct RtProgramEnd {
 // standard error and ends the program.
 [[noreturn]] void rt_fail(int32_t code, std::string_view reason,
                           std::source_location where = std::source_location::current());
-
-// Path of the error log ("ErrorLog.txt" in TMPDIR, else /tmp).
-RtStr rt_error_log_path();

@@ -18,10 +18,5 @@ inline int32_t rt_clamp_int(int64_t v) {
 int32_t rt_mod_int(int32_t a, int32_t b);
 double rt_abs(double v);
 double rt_sin_deg(double degrees);
-int32_t rt_min_int(int32_t a, int32_t b);
-int32_t rt_max_int(int32_t a, int32_t b);
 double rt_min_float(double a, double b);
 double rt_max_float(double a, double b);
-// An integer against a number truncated toward zero.
-int32_t rt_min_int_float(int32_t a, double b);
-int32_t rt_max_int_float(int32_t a, double b);

@@ -83,8 +83,6 @@ RtStr rt_str_replace(const RtStr& s, const RtStr& from, const RtStr& to);
 // ASCII letters only; bytes of 128 and above are left alone.
 RtStr rt_str_upper(const RtStr& s);
 RtStr rt_str_lower(const RtStr& s);
-// First byte as 0..255, 0 for "".
-int32_t rt_str_asc(const RtStr& s);
 // The one-character string of code & 255.
 RtStr rt_str_chr(int32_t code);
 

@@ -11,6 +11,7 @@
 #include "rt_gfx.h"
 #include "rt_gfx_internal.h"
 #include "rt_num.h"
+#include "rt_test_hooks.h"
 
 namespace {
 

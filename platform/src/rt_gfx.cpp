@@ -1,13 +1,13 @@
-// The software framebuffer: viewport, alpha modes, rectangles, triangle
-// batches and the blitter that the font and the sprites draw through.
+// The software framebuffer: viewport, rectangles, triangle batches and the
+// blitter that the font and the sprites draw through. Every pixel they draw
+// meets the frame by the alpha mode, through the blends of rt_gfx_blend.h.
 #include "rt_gfx.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,13 +15,29 @@
 #include <emmintrin.h>
 #endif
 
+#include "rt_gfx_blend.h"
 #include "rt_gfx_internal.h"
 #include "rt_internal.h"
 #include "rt_life.h"
 
 namespace {
 
-constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+using rt_blend::apply;
+using rt_blend::Blend;
+using rt_blend::fill_span;
+using rt_blend::FillPlan;
+using rt_blend::g_blend;
+using rt_blend::kOpaqueBlack;
+using rt_blend::kRound;
+using rt_blend::plan_for;
+using rt_blend::put;
+using rt_blend::store_plan;
+using rt_blend::with_blend;
+#if defined(__SSE2__)
+using rt_blend::load4;
+using rt_blend::store4;
+using rt_blend::with_simd_op;
+#endif
 
 RtImage g_frame;
 // The frame last presented: what the screen shows. Swapped with g_frame at
@@ -35,11 +51,6 @@ struct Viewport {
   int64_t ox = 0, oy = 0;
 };
 Viewport g_vp;
-
-// How source pixels meet the frame: opacity is min(1, |a|) of the mode.
-enum class Blend { Opaque, Mix, Add };
-Blend g_blend = Blend::Opaque;
-double g_opacity = 1.0;
 
 void viewport_full() { g_vp = Viewport{0, 0, g_frame.w, g_frame.h, 0, 0}; }
 
@@ -59,298 +70,6 @@ bool place(int64_t x, int64_t y, int64_t w, int64_t h, Placed& p) {
   p.ay = std::max(p.y0, g_vp.y0);
   p.by = std::min(p.y0 + h, g_vp.y1);
   return p.ax < p.bx && p.ay < p.by;
-}
-
-// Added before truncating to round to nearest. The hair above one half
-// settles ties the way decimal values mean them (0.7 is stored a little
-// below 0.7, yet 255 x 0.7 = 178.5 should round up).
-constexpr double kRound = 0.5 + 1e-9;
-
-// One channel of src over dst at opacity a in [0, 1].
-inline uint32_t mix_channel(uint32_t s, uint32_t d, double a) {
-  const double v = static_cast<double>(d) + (static_cast<double>(s) - static_cast<double>(d)) * a;
-  return static_cast<uint32_t>(v + kRound);
-}
-
-inline uint32_t add_channel(uint32_t s, uint32_t d, double a) {
-  const double v = static_cast<double>(d) + static_cast<double>(s) * a + kRound;
-  return v >= 255.0 ? 255u : static_cast<uint32_t>(v);
-}
-
-// Source pixel s onto frame pixel d at opacity a, channel by channel; the
-// frame itself stays opaque.
-template <Blend B>
-inline uint32_t blend_exact(uint32_t d, uint32_t s, double a) {
-  uint32_t out = kOpaqueBlack;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t sc = (s >> shift) & 0xFFu;
-    const uint32_t dc = (d >> shift) & 0xFFu;
-    out |= (B == Blend::Add ? add_channel(sc, dc, a) : mix_channel(sc, dc, a)) << shift;
-  }
-  return out;
-}
-
-// Writes source pixel s (with its own alpha) onto frame pixel d by alpha
-// mode B.
-template <Blend B>
-inline void put(uint32_t& d, uint32_t s) {
-  const uint32_t sa = s >> 24;
-  if (sa == 0) return;
-  if constexpr (B == Blend::Opaque) {
-    if (sa == 255) {
-      d = s;
-      return;
-    }
-    d = blend_exact<Blend::Mix>(d, s, sa / 255.0);
-  } else {
-    d = blend_exact<B>(d, s, g_opacity * (sa / 255.0));
-  }
-}
-
-// Calls f with the alpha mode as a compile-time constant, so that loops over
-// pixels are made once per mode instead of testing it at every pixel.
-template <class F>
-void with_blend(F&& f) {
-  switch (g_blend) {
-    case Blend::Opaque:
-      f(std::integral_constant<Blend, Blend::Opaque>{});
-      return;
-    case Blend::Mix:
-      f(std::integral_constant<Blend, Blend::Mix>{});
-      return;
-    case Blend::Add:
-      f(std::integral_constant<Blend, Blend::Add>{});
-      return;
-  }
-}
-
-// ---- fills of one colour ----
-
-// What one opaque source colour does to every frame pixel in one alpha mode,
-// as integer arithmetic on packed pixels. A plan is only made of arithmetic
-// that gives, for each of the 256 values of every channel, exactly the byte
-// of the blend above; where none is found it keeps to that blend.
-struct FillPlan {
-  enum class Kind : uint8_t {
-    Store,    // the source replaces the pixel
-    Average,  // (d + s + 1) / 2: half opacity
-    Scale,    // (d * w + b) >> shift
-    Add,      // d + k, saturating
-    Exact,    // blend_exact
-  };
-  uint32_t src = 0;
-  Blend blend = Blend::Opaque;
-  double opacity = 1.0;
-  Kind kind = Kind::Store;
-  uint32_t shift = 8;
-  std::array<uint32_t, 3> w{}, b{};
-  uint32_t add = 0;  // k per channel as bytes, alpha byte 255
-};
-
-FillPlan store_plan(uint32_t src) {
-  FillPlan p;
-  p.src = src;
-  return p;
-}
-
-// Scales of 2^8 suit 16-bit lanes; up to 2^16 the weights still fit them.
-constexpr uint32_t kMinShift = 8, kMaxShift = 16;
-
-// Finds w and b with (d * w + b) >> shift == want[d] for every d, if any.
-bool fit_scale(const uint8_t (&want)[256], double keep, uint32_t shift, uint32_t& w, uint32_t& b) {
-  const int64_t one = int64_t{1} << shift;
-  const auto w0 = static_cast<int64_t>(keep * static_cast<double>(one));
-  for (int64_t cw = std::max<int64_t>(0, w0 - 1); cw <= std::min<int64_t>(0xFFFF, w0 + 2); ++cw) {
-    int64_t lo = 0, hi = INT64_MAX;
-    for (int64_t d = 0; d < 256; ++d) {
-      lo = std::max(lo, want[d] * one - d * cw);
-      hi = std::min(hi, (want[d] + 1) * one - 1 - d * cw);
-    }
-    if (lo <= hi) {
-      w = static_cast<uint32_t>(cw);
-      b = static_cast<uint32_t>(lo);
-      return true;
-    }
-  }
-  return false;
-}
-
-FillPlan make_plan(uint32_t src, Blend blend, double opacity) {
-  FillPlan p = store_plan(src);
-  p.blend = blend;
-  p.opacity = opacity;
-  if (blend == Blend::Opaque) return p;
-  uint8_t want[3][256];
-  for (int c = 0; c < 3; ++c) {
-    const uint32_t s = (src >> (8 * c)) & 0xFFu;
-    for (uint32_t d = 0; d < 256; ++d) {
-      want[c][d] = static_cast<uint8_t>(blend == Blend::Mix ? mix_channel(s, d, opacity)
-                                                            : add_channel(s, d, opacity));
-    }
-  }
-  auto fits = [&](auto formula) {
-    for (uint32_t c = 0; c < 3; ++c)
-      for (uint32_t d = 0; d < 256; ++d)
-        if (want[c][d] != formula(c, d)) return false;
-    return true;
-  };
-  if (blend == Blend::Add) {
-    p.add = kOpaqueBlack;
-    for (int c = 0; c < 3; ++c) p.add |= uint32_t{want[c][0]} << (8 * c);
-    p.kind = fits([&](uint32_t c, uint32_t d) {
-      return std::min(255u, d + ((p.add >> (8 * c)) & 0xFFu));
-    })
-                 ? FillPlan::Kind::Add
-                 : FillPlan::Kind::Exact;
-    return p;
-  }
-  if (fits([&](uint32_t c, uint32_t d) { return (d + ((src >> (8 * c)) & 0xFFu) + 1) >> 1; })) {
-    p.kind = FillPlan::Kind::Average;
-    return p;
-  }
-  for (uint32_t shift = kMinShift; shift <= kMaxShift; ++shift) {
-    bool all = true;
-    for (int c = 0; c < 3 && all; ++c)
-      all = fit_scale(want[c], 1.0 - opacity, shift, p.w[c], p.b[c]);
-    if (all) {
-      p.kind = FillPlan::Kind::Scale;
-      p.shift = shift;
-      return p;
-    }
-  }
-  p.kind = FillPlan::Kind::Exact;
-  return p;
-}
-
-// The few colours drawn blended in a frame (the dim, faded text, tooltips)
-// keep their plans.
-std::array<FillPlan, 8> g_plans;
-std::size_t g_plans_made = 0;
-
-FillPlan g_store;  // opaque drawing needs no fitting
-
-// The plan of an opaque source pixel in the current alpha mode, good until
-// the next call.
-const FillPlan& plan_for(uint32_t src) {
-  if (g_blend == Blend::Opaque) {
-    g_store = store_plan(src);
-    return g_store;
-  }
-  const std::size_t n = std::min(g_plans_made, g_plans.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const FillPlan& p = g_plans[i];
-    if (p.src == src && p.blend == g_blend && p.opacity == g_opacity) return p;
-  }
-  FillPlan& p = g_plans[g_plans_made++ % g_plans.size()];
-  p = make_plan(src, g_blend, g_opacity);
-  return p;
-}
-
-inline uint32_t apply(const FillPlan& p, uint32_t d) {
-  switch (p.kind) {
-    case FillPlan::Kind::Store:
-      return p.src;
-    case FillPlan::Kind::Average:
-      // Per byte: (d | s) - ((d ^ s) >> 1) rounds the mean up.
-      return ((d | p.src) - (((d ^ p.src) >> 1) & 0x7F7F7F7Fu)) | kOpaqueBlack;
-    case FillPlan::Kind::Scale: {
-      uint32_t out = kOpaqueBlack;
-      for (uint32_t c = 0; c < 3; ++c)
-        out |= ((((d >> (8 * c)) & 0xFFu) * p.w[c] + p.b[c]) >> p.shift) << (8 * c);
-      return out;
-    }
-    case FillPlan::Kind::Add: {
-      uint32_t out = kOpaqueBlack;
-      for (uint32_t c = 0; c < 3; ++c)
-        out |= std::min(255u, ((d >> (8 * c)) & 0xFFu) + ((p.add >> (8 * c)) & 0xFFu)) << (8 * c);
-      return out;
-    }
-    case FillPlan::Kind::Exact:
-      break;
-  }
-  return p.blend == Blend::Add ? blend_exact<Blend::Add>(d, p.src, p.opacity)
-                               : blend_exact<Blend::Mix>(d, p.src, p.opacity);
-}
-
-#if defined(__SSE2__)
-// Calls f with the plan's arithmetic on four pixels at once; false, without
-// calling f, for a plan that has none.
-template <class F>
-bool with_simd_op(const FillPlan& p, F&& f) {
-  auto lane16 = [](uint32_t v) { return static_cast<short>(static_cast<uint16_t>(v)); };
-  const __m128i zero = _mm_setzero_si128();
-  switch (p.kind) {
-    case FillPlan::Kind::Store: {
-      const __m128i s = _mm_set1_epi32(static_cast<int>(p.src));
-      f([s](__m128i) { return s; });
-      return true;
-    }
-    case FillPlan::Kind::Average: {
-      const __m128i s = _mm_set1_epi32(static_cast<int>(p.src | kOpaqueBlack));
-      f([s](__m128i x) { return _mm_avg_epu8(x, s); });
-      return true;
-    }
-    case FillPlan::Kind::Add: {
-      const __m128i k = _mm_set1_epi32(static_cast<int>(p.add));
-      f([k](__m128i x) { return _mm_adds_epu8(x, k); });
-      return true;
-    }
-    case FillPlan::Kind::Scale: {
-      const __m128i w = _mm_set_epi16(0, lane16(p.w[2]), lane16(p.w[1]), lane16(p.w[0]), 0,
-                                      lane16(p.w[2]), lane16(p.w[1]), lane16(p.w[0]));
-      if (p.shift == 8) {
-        // d * w + b stays below 2^16 (the plan was fitted so).
-        const __m128i b =
-            _mm_set_epi16(lane16(0xFF00), lane16(p.b[2]), lane16(p.b[1]), lane16(p.b[0]),
-                          lane16(0xFF00), lane16(p.b[2]), lane16(p.b[1]), lane16(p.b[0]));
-        f([=](__m128i x) {
-          const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), w);
-          const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), w);
-          return _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(lo, b), 8),
-                                  _mm_srli_epi16(_mm_add_epi16(hi, b), 8));
-        });
-        return true;
-      }
-      const __m128i b = _mm_set_epi32(static_cast<int>(0xFFu << p.shift), static_cast<int>(p.b[2]),
-                                      static_cast<int>(p.b[1]), static_cast<int>(p.b[0]));
-      const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(p.shift));
-      // Two pixels in 16-bit lanes: 32-bit products from their low and high
-      // halves.
-      auto two = [=](__m128i h) {
-        const __m128i pl = _mm_mullo_epi16(h, w), ph = _mm_mulhi_epu16(h, w);
-        const __m128i a = _mm_srl_epi32(_mm_add_epi32(_mm_unpacklo_epi16(pl, ph), b), shift);
-        const __m128i c = _mm_srl_epi32(_mm_add_epi32(_mm_unpackhi_epi16(pl, ph), b), shift);
-        return _mm_packs_epi32(a, c);
-      };
-      f([=](__m128i x) {
-        return _mm_packus_epi16(two(_mm_unpacklo_epi8(x, zero)), two(_mm_unpackhi_epi8(x, zero)));
-      });
-      return true;
-    }
-    case FillPlan::Kind::Exact:
-      break;
-  }
-  return false;
-}
-
-inline __m128i load4(const uint32_t* q) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-}
-inline void store4(uint32_t* q, __m128i x) { _mm_storeu_si128(reinterpret_cast<__m128i*>(q), x); }
-#endif
-
-void fill_span(uint32_t* q, int64_t n, const FillPlan& p) {
-  if (p.kind == FillPlan::Kind::Store) {
-    std::fill(q, q + n, p.src);
-    return;
-  }
-  int64_t i = 0;
-#if defined(__SSE2__)
-  with_simd_op(p, [&](auto op) {
-    for (; i + 4 <= n; i += 4) store4(q + i, op(load4(q + i)));
-  });
-#endif
-  for (; i < n; ++i) q[i] = apply(p, q[i]);
 }
 
 uint32_t* row(int64_t y) {
@@ -631,7 +350,7 @@ bool draw_rung_strip(const std::vector<Vertex>& v) {
 
 }  // namespace
 
-// ---- screen, viewport and alpha mode ----
+// ---- screen and viewport ----
 
 void rt_screen_size(int32_t& w, int32_t& h) {
   w = g_frame.w;
@@ -651,16 +370,6 @@ void rt_set_viewport(int32_t x, int32_t y, int32_t w, int32_t h) {
   vp.x1 = std::max(vp.x0, std::min<int64_t>(g_frame.w, int64_t{x} + w));
   vp.y1 = std::max(vp.y0, std::min<int64_t>(g_frame.h, int64_t{y} + h));
   g_vp = vp;
-}
-
-void rt_set_alpha_mode(double a) {
-  if (std::isnan(a) || a == 0) {
-    g_blend = Blend::Opaque;
-    g_opacity = 1.0;
-    return;
-  }
-  g_blend = a < 0 ? Blend::Mix : Blend::Add;
-  g_opacity = std::min(1.0, std::fabs(a));
 }
 
 // ---- rectangles ----

@@ -46,6 +46,9 @@ inline bool rt_path_usable(const RtStr& path) {
 // ---- life cycle, frame cycle and input ----
 // Shared by the life-cycle, frame, input and backend sources.
 
+// Path of the error log ("ErrorLog.txt" in TMPDIR, else /tmp): the end path
+// appends to it, start-up in debug mode deletes it.
+RtStr rt_error_log_path();
 // The error code recorded so far (rt_set_error, or the code of a failure);
 // the end path reports it. Tests read it.
 int32_t rt_error();

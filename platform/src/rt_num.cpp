@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <numbers>
 
+#include "rt_test_hooks.h"
+
 int32_t rt_int(double v) {
   if (std::isnan(v)) return 0;
   if (v >= static_cast<double>(INT32_MAX)) return INT32_MAX;

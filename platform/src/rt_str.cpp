@@ -11,6 +11,8 @@
 #include <limits>
 #include <system_error>
 
+#include "rt_test_hooks.h"
+
 namespace {
 
 bool is_space(unsigned char c) {

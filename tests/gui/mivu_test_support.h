@@ -19,6 +19,7 @@
 #include "mivu.h"
 #include "mivu_dialogs_internal.h"
 #include "mivu_internal.h"
+#include "mivu_test_hooks.h"
 #include "mivu_widgets_internal.h"
 #include "rt.h"
 #include "rt_headless.h"

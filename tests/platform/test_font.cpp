@@ -10,6 +10,7 @@
 #include "rt_gfx.h"
 #include "rt_internal.h"
 #include "rt_life.h"
+#include "rt_test_hooks.h"
 #include "support/rt_screen_support.h"
 
 namespace {

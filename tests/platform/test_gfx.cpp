@@ -419,7 +419,10 @@ uint64_t frame_hash() {
 // Draws `steps` random operations on a w x h screen and answers the hash of
 // every frame on the way: rectangles, shaded boxes and other triangle
 // batches, sprites as they are and stretched, text in a font of cells of
-// every kind, in every alpha mode, viewport and transparent colour.
+// every kind, in every alpha mode, viewport and transparent colour. Each
+// throw of the dice is a statement of its own, as C++ leaves the order of a
+// call's arguments open; a call's values are thrown last argument first,
+// the order the pinned hashes were made in.
 uint64_t scene(uint64_t seed, int32_t w, int32_t h, int32_t cell_w, int steps) {
   RtProjectSettings settings;
   settings.screen_width = w;
@@ -428,7 +431,9 @@ uint64_t scene(uint64_t seed, int32_t w, int32_t h, int32_t cell_w, int steps) {
   rt_gfx_reset();
   Dice dice{seed};
   for (int32_t slot = 1; slot <= 3; ++slot) {
-    RtImage img(dice.in(1, 20), dice.in(1, 16));
+    const int32_t sprite_h = dice.in(1, 16);
+    const int32_t sprite_w = dice.in(1, 20);
+    RtImage img(sprite_w, sprite_h);
     for (uint32_t& p : img.px) p = dice.pixel();
     rt_sprite_set(slot, img);
   }
@@ -456,7 +461,11 @@ uint64_t scene(uint64_t seed, int32_t w, int32_t h, int32_t cell_w, int steps) {
       if (dice.in(0, 2) == 0) {
         rt_set_viewport(0, 0, 0, 0);
       } else {
-        rt_set_viewport(dice.in(-20, w), dice.in(-20, h), dice.in(-3, w + 10), dice.in(-3, h + 10));
+        const int32_t vh = dice.in(-3, h + 10);
+        const int32_t vw = dice.in(-3, w + 10);
+        const int32_t vy = dice.in(-20, h);
+        const int32_t vx = dice.in(-20, w);
+        rt_set_viewport(vx, vy, vw, vh);
       }
     }
     if (dice.in(0, 4) == 0) {
@@ -465,47 +474,80 @@ uint64_t scene(uint64_t seed, int32_t w, int32_t h, int32_t cell_w, int steps) {
     }
     if (dice.in(0, 150) == 0) rt_set_transparent_colour(dice.in(0, 1) ? 0x8000FF : dice.colour());
     switch (dice.in(0, 10)) {
-      case 0:
-        rt_draw_rect(dice.in(-10, w), dice.in(-10, h), dice.in(-40, 60), dice.in(-40, 60),
-                     dice.colour());
+      case 0: {
+        const int32_t c = dice.colour();
+        const int32_t rh = dice.in(-40, 60);
+        const int32_t rw = dice.in(-40, 60);
+        const int32_t y = dice.in(-10, h);
+        const int32_t x = dice.in(-10, w);
+        rt_draw_rect(x, y, rw, rh, c);
         break;
-      case 1:
-        rt_draw_rect(dice.in(-10, 10), dice.in(-10, 10), dice.in(w / 2, w + 20),
-                     dice.in(h / 2, h + 20), dice.colour());
+      }
+      case 1: {
+        const int32_t c = dice.colour();
+        const int32_t rh = dice.in(h / 2, h + 20);
+        const int32_t rw = dice.in(w / 2, w + 20);
+        const int32_t y = dice.in(-10, 10);
+        const int32_t x = dice.in(-10, 10);
+        rt_draw_rect(x, y, rw, rh, c);
         break;
+      }
       case 2:
       case 3: {  // shaded boxes at odd sizes, both ways round, both ways up
         const int32_t dx = dice.in(0, 5) == 0 ? dice.in(-80, -1) : dice.in(0, 80);
         const int32_t dy = dice.in(0, 5) == 0 ? dice.in(-60, -1) : dice.in(0, 60);
-        box_strip(dice.in(-20, w), dice.in(-20, h), dx, dy, dice.colour(), dice.colour(),
-                  dice.in(0, 1) == 0);
+        const bool wide = dice.in(0, 1) == 0;
+        const int32_t c2 = dice.colour();
+        const int32_t c1 = dice.colour();
+        const int32_t y = dice.in(-20, h);
+        const int32_t x = dice.in(-20, w);
+        box_strip(x, y, dx, dy, c1, c2, wide);
         break;
       }
       case 4: {
         const int32_t mode = dice.in(0, 1) == 0 ? RT_POLY_FAN : RT_POLY_STRIP;
         rt_poly_begin(dice.in(0, 8) == 0 ? 2 : -1, mode);
-        for (int n = dice.in(2, 7); n > 0; --n)
-          rt_poly_vertex(dice.real(-20, w + 20), dice.real(-20, h + 20), 0, 0, dice.colour());
+        for (int n = dice.in(2, 7); n > 0; --n) {
+          const int32_t c = dice.colour();
+          const double y = dice.real(-20, h + 20);
+          const double x = dice.real(-20, w + 20);
+          rt_poly_vertex(x, y, 0, 0, c);
+        }
         rt_poly_end();
         break;
       }
       case 5: {
         std::string text;
         for (int n = dice.in(0, 10); n > 0; --n) text += static_cast<char>(dice.in(0, 255));
-        rt_print(RtStr(text), dice.real(-20, w), dice.real(-10, h));
+        const double y = dice.real(-10, h);
+        const double x = dice.real(-20, w);
+        rt_print(RtStr(text), x, y);
         break;
       }
-      case 6:
-        rt_draw_sprite(dice.in(0, 4), dice.in(-20, w), dice.in(-20, h));
+      case 6: {
+        const int32_t y = dice.in(-20, h);
+        const int32_t x = dice.in(-20, w);
+        const int32_t slot = dice.in(0, 4);
+        rt_draw_sprite(slot, x, y);
         break;
-      case 7:
-        rt_draw_sprite_sized(dice.in(1, 3), dice.in(-20, w), dice.in(-20, h), dice.in(-3, 70),
-                             dice.in(-3, 50));
+      }
+      case 7: {
+        const int32_t sh = dice.in(-3, 50);
+        const int32_t sw = dice.in(-3, 70);
+        const int32_t y = dice.in(-20, h);
+        const int32_t x = dice.in(-20, w);
+        const int32_t slot = dice.in(1, 3);
+        rt_draw_sprite_sized(slot, x, y, sw, sh);
         break;
-      case 8:
-        rt_grab_sprite_from_frame(4, dice.in(-5, w), dice.in(-5, h), dice.in(0, 30),
-                                  dice.in(0, 30));
+      }
+      case 8: {
+        const int32_t gh = dice.in(0, 30);
+        const int32_t gw = dice.in(0, 30);
+        const int32_t y = dice.in(-5, h);
+        const int32_t x = dice.in(-5, w);
+        rt_grab_sprite_from_frame(4, x, y, gw, gh);
         break;
+      }
       case 9: {  // a box in one colour as a fan
         const double x = dice.in(-10, w), y = dice.in(-10, h), dx = dice.in(-30, 70),
                      dy = dice.in(-30, 50);

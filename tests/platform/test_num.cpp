@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "rt_num.h"
+#include "rt_test_hooks.h"
 
 namespace {
 

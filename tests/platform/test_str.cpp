@@ -11,6 +11,7 @@
 #include <string>
 
 #include "rt_str.h"
+#include "rt_test_hooks.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "mivu.h"
-#include "mivu_internal.h"
 #include "rt_headless.h"
 
 class ScriptedUser {
@@ -39,9 +38,15 @@ class ScriptedUser {
     step(std::move(what), std::move(pred));
   }
 
-  // Whether the top dialog holds a widget of that id.
+  // Whether the top dialog holds a widget of that id (read from its records
+  // as an application can: the screenshot tool sees mivu.h alone).
   static bool top_has(const std::string& id) {
-    return !mivu_stack.empty() && mivu_index_widget(mivu_current_dialog(), RtStr(id), 0) >= 0;
+    if (mivu_stack.empty()) return false;
+    const MivuWdgArray& widgets = mivu_stack[-1].widgets;
+    for (int32_t i = 0; i < widgets.size(); ++i) {
+      if (widgets[i].id_Str.view() == id) return true;
+    }
+    return false;
   }
   static int32_t top_prop(const std::string& id, const char* name) {
     return rt_int(Mivu_get(RtStr(id), RtStr(std::string(name))));
