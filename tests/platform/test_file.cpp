@@ -74,11 +74,8 @@ class FileTest : public ::testing::Test {
   void SetUp() override {
     rt_headless_start();
     home_ = fs::current_path();
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hexquill-file-XXXXXX";
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = fs::canonical(templ);
+    dir_ = fresh_temp_dir("file");
+    ASSERT_FALSE(dir_.empty());
     fs::current_path(dir_);
   }
   void TearDown() override {

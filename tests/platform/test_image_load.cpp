@@ -674,9 +674,8 @@ class ImageFiles : public ImageLoad {
  protected:
   void SetUp() override {
     old_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "hexquill-image-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = fresh_temp_dir("image");
+    ASSERT_FALSE(dir_.empty());
     fs::current_path(dir_);
     ImageLoad::SetUp();
   }

@@ -46,9 +46,8 @@ std::string read_file(const fs::path& path) {
 class LifeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hexquill-life-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = fresh_temp_dir("life");
+    ASSERT_FALSE(dir_.empty());
     const char* old = std::getenv("TMPDIR");
     had_tmpdir_ = old != nullptr;
     if (old) old_tmpdir_ = old;

@@ -17,6 +17,7 @@
 #include "rt_headless.h"
 #include "rt_path.h"
 #include "support/bmp_file.h"
+#include "support/rt_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -56,11 +57,8 @@ class Names : public ::testing::Test {
   void SetUp() override {
     rt_headless_start();
     home_ = fs::current_path();
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hexquill-names-XXXXXX";
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = fs::canonical(templ).string();
+    dir_ = fresh_temp_dir("names").string();
+    ASSERT_FALSE(dir_.empty());
     fs::current_path(dir_);
   }
   void TearDown() override {

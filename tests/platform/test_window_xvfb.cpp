@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "rt_sdl_internal.h"
+#include "support/rt_test_support.h"
 #include "support/xvfb_support.h"
 
 namespace {
@@ -17,9 +18,8 @@ using namespace xvfb;
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hexquill-xvfb-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = fresh_temp_dir("xvfb");
+    ASSERT_FALSE(dir_.empty());
     server_.start(dir_, {"xdotool", "xwininfo"});
   }
   void TearDown() override {
@@ -75,16 +75,7 @@ TEST_F(WindowTest, InstantClickActsAndAWindowShowsItsFrameAgainAfterLosingIt) {
   const std::string window = server_.launch(program, "Hexquill", log, {"TMPDIR=" + dir_.string()});
   ASSERT_FALSE(window.empty());
 
-  // Waits until the window's pixels satisfy done; the last ones read.
-  auto wait_for = [&](auto done) {
-    std::vector<unsigned long> px;
-    for (const auto deadline = Clock::now() + 20s; Clock::now() < deadline;) {
-      px = server_.window_pixels(window);
-      if (done(px)) break;
-      std::this_thread::sleep_for(50ms);
-    }
-    return px;
-  };
+  auto wait_for = [&](auto done) { return server_.wait_for_pixels(window, done); };
   auto drawn = [](const std::vector<unsigned long>& px) {
     return px.size() == 640u * 480u && std::count(px.begin(), px.end(), px[0]) < 640 * 480 / 2;
   };
@@ -136,16 +127,7 @@ TEST_F(WindowTest, AResizedWindowShowsTheFrameScaledAndTakesClicksWhereItsButton
         server_.launch(program, "Hexquill", log, {"TMPDIR=" + dir_.string()});
     ASSERT_FALSE(window.empty());
 
-    // Waits until the window's pixels satisfy done; the last ones read.
-    auto wait_for = [&](auto done) {
-      std::vector<unsigned long> px;
-      for (const auto deadline = Clock::now() + 20s; Clock::now() < deadline;) {
-        px = server_.window_pixels(window);
-        if (done(px)) break;
-        std::this_thread::sleep_for(50ms);
-      }
-      return px;
-    };
+    auto wait_for = [&](auto done) { return server_.wait_for_pixels(window, done); };
     // The main window once it holds still for a while: its first frame
     // still sizes the automatic widgets.
     std::vector<unsigned long> frame, before;

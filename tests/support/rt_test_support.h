@@ -1,6 +1,7 @@
 // Shared helpers of the runtime and toolkit tests.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,11 +11,22 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "rt_gfx.h"
 #include "rt_gfx_internal.h"  // rt_sprite_set: slots filled with exact images
 #include "rt_headless.h"
+
+// A new empty folder "hexquill-NAME-XXXXXX" in the temporary folder (TMPDIR,
+// else /tmp), by its canonical path; empty when it cannot be made.
+inline std::filesystem::path fresh_temp_dir(const std::string& name) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / ("hexquill-" + name + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  return std::filesystem::canonical(pattern);
+}
 
 // Answered by program_end_code_of when the code under test returns normally.
 inline constexpr int32_t kNoProgramEnd = INT32_MIN;

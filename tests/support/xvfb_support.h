@@ -266,6 +266,19 @@ class Xvfb {
     return px;
   }
 
+  // Reads the window's pixels until done(pixels) holds, for up to 20 s;
+  // answers the last ones read.
+  template <typename Done>
+  std::vector<unsigned long> wait_for_pixels(const std::string& window, Done done) {
+    std::vector<unsigned long> px;
+    for (const auto deadline = Clock::now() + 20s; Clock::now() < deadline;) {
+      px = window_pixels(window);
+      if (done(px)) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return px;
+  }
+
   // Asks the window to close as a window manager does: a WM_PROTOCOLS client
   // message naming WM_DELETE_WINDOW. False when the display cannot be opened.
   bool send_delete_window(const std::string& window) {

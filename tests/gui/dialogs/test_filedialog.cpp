@@ -146,11 +146,8 @@ class FileDialog : public ShowTest {
   void SetUp() override {
     ShowTest::SetUp();
     home_ = fs::current_path();
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hexquill-fdlg-XXXXXX";
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    root_ = fs::canonical(templ);
+    root_ = fresh_temp_dir("fdlg");
+    ASSERT_FALSE(root_.empty());
     spit(root_ / "a.zant", "A");
     spit(root_ / "b.txt", "B");
     spit(root_ / "Img.PNG", "I");
