@@ -5,6 +5,9 @@
 // a cleared frame and its Mvshow call (the main window shows the whole stack,
 // the two dialogs only themselves). Presenting is left out (it belongs to the
 // window backend). Per-frame time is the benchmark's time per iteration.
+// The idle main window is timed as its loop runs it too: a presentation and
+// Mvshow(0), the frame kept while nothing changes and drawn when the caret
+// blinks.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -31,17 +34,23 @@ RtStr file_name(int i) {
 
 // Starts the runtime and the toolkit afresh, runs `program` (which loops on
 // frames until the window closes) and times frames drawn by
-// Mvshow(only_show_current) once it has settled. `at_start` runs at the first
-// dispatch, inside the program's loop.
+// Mvshow(only_show_current) once it has settled, or with `idle` presented
+// frames as the loop runs them. `at_start` runs at the first dispatch,
+// inside the program's loop.
 void time_frames(benchmark::State& state, int32_t only_show_current,
-                 const std::function<void()>& program, const std::function<void()>& at_start = {}) {
+                 const std::function<void()>& program, const std::function<void()>& at_start = {},
+                 bool idle = false) {
   rt_headless_start();
   mivu_reset();
   rt_headless_on_dispatch([&](int64_t frames) {
     if (frames == 1 && at_start) at_start();
     if (frames < kSettleFrames) return;
     for (auto _ : state) {
-      rt_frame_reset();
+      if (idle) {
+        rt_present_frame();
+      } else {
+        rt_frame_reset();
+      }
       Mvshow(only_show_current);
       benchmark::DoNotOptimize(rt_frame().px.data());
     }
@@ -65,6 +74,19 @@ void BM_FrameMainWindow20Files(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_FrameMainWindow20Files)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleFrameMainWindow20Files(benchmark::State& state) {
+  time_frames(
+      state, 0, [] { mainProgram(); },
+      [] {
+        RtStr list;
+        for (int i = 1; i <= kFiles; ++i) list += RtStr("|/home/user/pictures/") + file_name(i);
+        Mivu_set("filesList", "TEXT", list);
+        Mivu_set("", "FOCUS", "fileToLoad");  // a caret blinking
+      },
+      true);
+}
+BENCHMARK(BM_IdleFrameMainWindow20Files)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameInputDialog(benchmark::State& state) {
   time_frames(state, 1, [] { Mivu_input_Str("Hexquill", 0); });

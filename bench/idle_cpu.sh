@@ -3,24 +3,31 @@
 # a private Xvfb: 20 files are listed (typed into the "File To Load" field,
 # each added with "Add"), the pointer is left still outside the window, and
 # after a second to settle the process's utime + stime (all threads, from
-# /proc/PID/stat) is read over 10 seconds.
+# /proc/PID/stat) is read over 10 seconds. Beside it, over the same seconds,
+# the two floors of a 60 Hz program (hexquill_idle_floor): a loop that only
+# sleeps to each deadline, and one that also clears and compares a 640 x 480
+# frame each tick. The figure is meant for a quiet machine: the load average
+# is printed with it.
 #
-#   bench/idle_cpu.sh [BINARY]
+#   bench/idle_cpu.sh [BINARY [FLOOR_BINARY]]
 #
-# BINARY defaults to the Release build (built here if needed). Environment:
-# IDLE_SECONDS (10) the measured time; IDLE_SHOT=FILE saves a screenshot of
-# the window as measured (ImageMagick's import).
+# BINARY defaults to the Release build, FLOOR_BINARY to the floor program
+# beside it (both built here if needed). Environment: IDLE_SECONDS (10) the
+# measured time; IDLE_SHOT=FILE saves a screenshot of the window as measured
+# (ImageMagick's import).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SECONDS_IDLE=${IDLE_SECONDS:-10}
 
 BIN=${1:-}
-if [ -z "$BIN" ]; then
+FLOOR=${2:-}
+if [ -z "$BIN" ] || [ -z "$FLOOR" ]; then
   source "$ROOT/tools/setup.sh"
   hexquill_install_packages
   hexquill_configure "$ROOT/build/release" Release
-  cmake --build "$ROOT/build/release" --target hexquill >/dev/null
-  BIN=$ROOT/build/release/hexquill
+  cmake --build "$ROOT/build/release" --target hexquill hexquill_idle_floor >/dev/null
+  BIN=${BIN:-$ROOT/build/release/hexquill}
+  FLOOR=${FLOOR:-$ROOT/build/release/bench/window/hexquill_idle_floor}
 fi
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "idle_cpu: $tool is missing" >&2; exit 1; }
@@ -29,9 +36,17 @@ done
 WORK=$(mktemp -d /tmp/hq-idle.XXXXXX)
 XVFB_PID=
 APP_PID=
+SLEEP_PID=
+DRAW_PID=
+# Each one ended and waited for; a status of a killed process must not end
+# the clean-up early (set -e), or Xvfb would be left running.
 cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  local p
+  for p in "$APP_PID" "$SLEEP_PID" "$DRAW_PID" "$XVFB_PID"; do
+    [ -n "$p" ] || continue
+    kill "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -81,16 +96,28 @@ for f in "${FILES[@]}"; do
   click "$ADD_X" "$ADD_Y"
 done
 
-# The pointer rests outside the window.
+# The pointer rests outside the window; the floors settle beside it.
 xdotool mousemove 1020 760
+"$FLOOR" sleep &
+SLEEP_PID=$!
+"$FLOOR" clear-compare &
+DRAW_PID=$!
 sleep 1
 [ -n "${IDLE_SHOT:-}" ] && import -window "$WIN" "$IDLE_SHOT"
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$APP_PID/stat"; }
-t0=$(ticks)
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+load0=$(cut -d' ' -f1 /proc/loadavg)
+a0=$(ticks "$APP_PID") s0=$(ticks "$SLEEP_PID") d0=$(ticks "$DRAW_PID")
 sleep "$SECONDS_IDLE"
-t1=$(ticks)
+a1=$(ticks "$APP_PID") s1=$(ticks "$SLEEP_PID") d1=$(ticks "$DRAW_PID")
+load1=$(cut -d' ' -f1 /proc/loadavg)
 hz=$(getconf CLK_TCK)
 kill -0 "$APP_PID" 2>/dev/null || { echo "idle_cpu: hexquill ended early" >&2; exit 1; }
-awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$SECONDS_IDLE" \
-  'BEGIN { printf "idle main window, 20 files listed: %.1f %% of one core (%.2f s CPU in %d s)\n", 100 * d / hz / s, d / hz, s }'
+share() {
+  awk -v d=$(($2 - $1)) -v hz="$hz" -v s="$SECONDS_IDLE" -v what="$3" \
+    'BEGIN { printf "%s: %.1f %% of one core (%.2f s CPU in %d s)\n", what, 100 * d / hz / s, d / hz, s }'
+}
+share "$a0" "$a1" "idle main window, 20 files listed"
+share "$s0" "$s1" "  floor: a bare 60 Hz sleep loop"
+share "$d0" "$d1" "  floor: 60 Hz, clearing and comparing a 640 x 480 frame"
+echo "  (meant for a quiet machine: load average $load0 before, $load1 after, $(nproc) cores)"

@@ -75,7 +75,7 @@ class Measuring final : public RtBackend {
   bool open(const RtProjectSettings& s) override { return inner_->open(s); }
   void close() override { inner_->close(); }
 
-  void present(const RtImage& frame) override {
+  void present(const RtImage& frame, bool unchanged) override {
     const double now = inner_->now_ms();
     if (start_ms_ < 0) {
       start_ms_ = now;
@@ -106,9 +106,9 @@ class Measuring final : public RtBackend {
     if (options_.changing) {
       copy_ = frame;
       copy_.px[0] ^= static_cast<uint32_t>(times_.size() & 1);
-      inner_->present(copy_);
+      inner_->present(copy_, false);
     } else {
-      inner_->present(frame);
+      inner_->present(frame, unchanged);
     }
     if (cpu_start_ >= 0) present_ms_.push_back(inner_->now_ms() - before);
   }

@@ -41,6 +41,9 @@ struct MIVU_WDG {
   int32_t caretx = 0;
   int32_t carety = 0;
   int32_t align = -1;
+
+  // Field by field, every field: the show engine compares whole stacks.
+  bool operator==(const MIVU_WDG&) const = default;
 };
 
 // One entry of a dialog's creation order: a widget id and the position of
@@ -48,6 +51,8 @@ struct MIVU_WDG {
 struct MIVU_ORDER {
   RtStr id_Str;
   int32_t index = 0;
+
+  bool operator==(const MIVU_ORDER&) const = default;
 };
 
 // A property link, applied once per frame by the show routine.
@@ -56,18 +61,26 @@ struct MIVU_AUTO {
   RtStr idto_Str;
   RtStr whatfrom_Str;
   RtStr whatto_Str;
+
+  bool operator==(const MIVU_AUTO&) const = default;
 };
 
 // A widget record in a heap node of its own, so that inserting another
 // record into widgets[] moves only the node pointers and a reference held to
-// a record stays valid. Copying copies the record.
+// a record stays valid. Copying copies the record; assigning copies it into
+// the node's own record, whose strings keep their storage.
 class MivuWdgNode {
  public:
   MivuWdgNode() : p_(std::make_unique<MIVU_WDG>()) {}
   explicit MivuWdgNode(MIVU_WDG w) : p_(std::make_unique<MIVU_WDG>(std::move(w))) {}
   MivuWdgNode(const MivuWdgNode& o) : p_(std::make_unique<MIVU_WDG>(*o.p_)) {}
   MivuWdgNode& operator=(const MivuWdgNode& o) {
-    if (this != &o) p_ = std::make_unique<MIVU_WDG>(*o.p_);
+    if (this == &o) return *this;
+    if (p_) {
+      *p_ = *o.p_;
+    } else {
+      p_ = std::make_unique<MIVU_WDG>(*o.p_);
+    }
     return *this;
   }
   MivuWdgNode(MivuWdgNode&&) noexcept = default;
@@ -75,6 +88,11 @@ class MivuWdgNode {
 
   MIVU_WDG& get() { return *p_; }
   const MIVU_WDG& get() const { return *p_; }
+
+  // By the records.
+  friend bool operator==(const MivuWdgNode& a, const MivuWdgNode& b) {
+    return a.p_ && b.p_ ? *a.p_ == *b.p_ : a.p_ == b.p_;
+  }
 
  private:
   std::unique_ptr<MIVU_WDG> p_;
@@ -93,6 +111,8 @@ class MivuWdgArray {
     return nodes_.insert(pos, MivuWdgNode(std::move(w))).get();
   }
   void clear() { nodes_.clear(); }
+
+  bool operator==(const MivuWdgArray&) const = default;
 
  private:
   RtArray<MivuWdgNode> nodes_;
@@ -119,6 +139,9 @@ struct MIVU_DLG {
   RtArray<MIVU_AUTO> autom;
   MivuWdgArray widgets;       // strictly ascending by id_Str (unsigned bytes)
   RtArray<MIVU_ORDER> order;  // creation order: layout, input and drawing
+
+  // Deep, every field: the show engine compares whole stacks.
+  bool operator==(const MIVU_DLG&) const = default;
 };
 
 // Per-character tables for text output, indexed by byte value 0..255.
@@ -126,6 +149,8 @@ struct MIVU_KERNING {
   RtArray<int32_t> left;   // pixels the glyph is drawn left of the pen
   RtArray<int32_t> width;  // advance of the pen after the character
   int32_t kerning = 0;     // 1 while proportional spacing is on
+
+  bool operator==(const MIVU_KERNING&) const = default;
 };
 
 // ---- globals ---------------------------------------------------------------
@@ -195,4 +220,8 @@ void Mivu_hide(const RtStr& id_Str, int32_t bHide);
 // dimmed; otherwise only the top one), handles the top one, runs a popup one
 // of its widgets requested (the colour picker, the text input dialog, a
 // combo's drop-down) and applies its property links. Never presents. Always 0.
+// A frame that would draw exactly what the screen shows (the same dialogs,
+// input and time-based phases as the last frame drawn, and nothing drawn
+// since) keeps the frame on screen instead; everything else it does, it
+// does as always.
 double Mvshow(int32_t only_show_current);

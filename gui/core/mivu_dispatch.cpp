@@ -59,6 +59,10 @@ bool mivu_register_kind(const MivuKind& kind) {
   return true;
 }
 
+bool mivu_is_user_kind(const RtStr& type_Str) { return find_kind(type_Str) == nullptr; }
+
+int32_t mivu_kind_count() { return g_kind_count; }
+
 // ---- dispatch ----------------------------------------------------------------------
 
 void mivu_draw_widget(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t ytop) {

@@ -17,6 +17,33 @@ void mivu_draw_border(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t col)
   rt_draw_rect(rt_clamp_int(X + 1), rt_clamp_int(Y + DY - 1), rt_clamp_int(DX - 2), 1, col);
 }
 
+namespace {
+
+constexpr double hpos = 0.35;
+
+// The two flat bands of a shaded box without polygons, along its shading
+// direction: the first from its start, the second from `second_at`. Every
+// value is truncated; the second is rounded up so that no gap is left.
+struct Bands {
+  bool wide;  // shaded from top to bottom
+  int32_t first;
+  int32_t second_at;
+  int32_t second;
+};
+
+Bands flat_bands(int32_t x, int32_t y, int32_t dx, int32_t dy) {
+  const double fx = x;
+  const double fy = y;
+  const double fdx = dx;
+  const double fdy = dy;
+  const double rest = 1 - hpos;
+  const bool wide = fdx >= 0.65 * fdy;
+  if (wide) return {true, rt_int(fdy * hpos), rt_int(fy + fdy * hpos), rt_int(fdy * rest + 0.99)};
+  return {false, rt_int(fdx * hpos), rt_int(fx + fdx * hpos), rt_int(fdx * rest + 0.99)};
+}
+
+}  // namespace
+
 void mivu_draw_box(int32_t col1, int32_t col2, int32_t x, int32_t y, int32_t dx, int32_t dy) {
   // Asked before anything else so that the very first box decides, whatever
   // it draws; the answer holds for the rest of the run.
@@ -28,7 +55,6 @@ void mivu_draw_box(int32_t col1, int32_t col2, int32_t x, int32_t y, int32_t dx,
     return;
   }
 
-  constexpr double hpos = 0.35;
   const double fx = x;
   const double fy = y;
   const double fdx = dx;
@@ -56,15 +82,26 @@ void mivu_draw_box(int32_t col1, int32_t col2, int32_t x, int32_t y, int32_t dx,
     return;
   }
 
-  // Two flat bands; the second is rounded up so that no gap is left.
-  const double rest = 1 - hpos;
-  if (wide) {
-    rt_draw_rect(x, y, dx, rt_int(fdy * hpos), col1);
-    rt_draw_rect(x, rt_int(fy + fdy * hpos), dx, rt_int(fdy * rest + 0.99), col2);
+  const Bands b = flat_bands(x, y, dx, dy);
+  if (b.wide) {
+    rt_draw_rect(x, y, dx, b.first, col1);
+    rt_draw_rect(x, b.second_at, dx, b.second, col2);
   } else {
-    rt_draw_rect(x, y, rt_int(fdx * hpos), dy, col1);
-    rt_draw_rect(rt_int(fx + fdx * hpos), y, rt_int(fdx * rest + 0.99), dy, col2);
+    rt_draw_rect(x, y, b.first, dy, col1);
+    rt_draw_rect(b.second_at, y, b.second, dy, col2);
   }
+}
+
+bool mivu_box_fills(int32_t col1, int32_t col2, int32_t x, int32_t y, int32_t dx, int32_t dy) {
+  if (dx <= 0 || dy <= 0) return false;
+  if (col1 == col2 || gMivuPolyShading == 1) return true;
+  if (gMivuPolyShading != 0) return false;  // not decided yet
+  // Truncation may leave a row or column between the bands, or short of
+  // the far edge.
+  const Bands b = flat_bands(x, y, dx, dy);
+  const int64_t start = b.wide ? y : x;
+  const int64_t end = start + (b.wide ? dy : dx);
+  return b.first >= 0 && b.second_at <= start + b.first && int64_t{b.second_at} + b.second >= end;
 }
 
 // ---- user widget kinds -----------------------------------------------------
@@ -83,6 +120,10 @@ void reset_drawing() {
 [[maybe_unused]] const bool kResetRegistered = mivu_register_reset(reset_drawing);
 
 }  // namespace
+
+bool mivu_user_hooks_installed() {
+  return g_draw_user != mivu_draw_user_default || g_handle_user != mivu_handle_user_default;
+}
 
 void mivu_set_draw_user(MivuDrawUserFn fn) { g_draw_user = fn ? fn : mivu_draw_user_default; }
 

@@ -66,6 +66,9 @@ extern int32_t gMivuPolyShading;
 void mivu_draw_border(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t col);
 // Filled face shading from col1 at its first edge into col2 at 35 %.
 void mivu_draw_box(int32_t col1, int32_t col2, int32_t x, int32_t y, int32_t dx, int32_t dy);
+// True when mivu_draw_box with these values, drawn opaque, writes every
+// pixel of its box; false while the shading is not decided yet.
+bool mivu_box_fills(int32_t col1, int32_t col2, int32_t x, int32_t y, int32_t dx, int32_t dy);
 
 // ---- user widget kinds -----------------------------------------------------
 // The dispatchers call mivu_draw_user / mivu_handle_user for every TYPE that
@@ -75,6 +78,9 @@ void mivu_draw_box(int32_t col1, int32_t col2, int32_t x, int32_t y, int32_t dx,
 
 void mivu_draw_user(const RtStr& id_Str, int32_t width, int32_t height, int32_t ytop);
 void mivu_handle_user(const RtStr& id_Str, int32_t mx, int32_t my, int32_t b1, int32_t b2);
+// True while the application's routines are installed in place of either
+// default.
+bool mivu_user_hooks_installed();
 // Placeholder look: a black-to-white box and the id.
 void mivu_draw_user_default(const RtStr& id_Str, int32_t width, int32_t height, int32_t ytop);
 // Shows a notice that the application must supply the routine, waits for a
@@ -111,6 +117,10 @@ struct MivuKind {
 // Adds a kind to the table; true, so that a source can register by
 // initialising a constant.
 bool mivu_register_kind(const MivuKind& kind);
+// True for a TYPE that no kind has: the user hooks draw and handle it.
+bool mivu_is_user_kind(const RtStr& type_Str);
+// Kinds registered so far.
+int32_t mivu_kind_count();
 
 // Draws one widget by its TYPE inside the viewport of its visible part; its
 // top is at ytop (0 or negative).
@@ -139,6 +149,13 @@ int32_t mivu_show_widget(MIVU_DLG& mivu_vals, int32_t& order_index, int32_t& xpo
 // laid-out content height and its HEIGHT; 0 for a pass cut short because an
 // input routine popped, rebuilt or covered the dialog.
 int32_t mivu_show_dialog(MIVU_DLG& mivu_vals, int32_t is_current);
+// The clock (rt_time_ms) as the toolkit reads it: every reading during a
+// frame goes through here, so that the show engine knows when in the frame
+// each time-based phase was read.
+double mivu_clock();
+// Whether the caret is drawn half transparent now (the second half of each
+// 1024 ms); the show engine notes it as a phase the frame depends on.
+bool mivu_caret_blink();
 
 // ---- popup requests ------------------------------------------------------------
 // A widget's input routine never runs a modal dialog inside the pass: it

@@ -1,6 +1,5 @@
 // Text layout: a widget's TEXT as wrapped lines, drawn (with selection band
 // and caret), measured, or searched for the character at a point.
-#include <cmath>
 #include <cstdint>
 
 #include "mivu_core.h"
@@ -69,9 +68,7 @@ int32_t mivu_layout_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t x, int32_t 
         rt_print(rt_str_chr(c), static_cast<double>(cx - k.left[c]), static_cast<double>(cy));
 
       if (has_caret && cpos == caretpos) {
-        // Whole milliseconds as a double: an int32 would saturate after 24.8
-        // days of uptime and leave the caret half transparent for good.
-        const bool blink = std::fmod(std::trunc(rt_time_ms()), 1024.0) > 512;
+        const bool blink = mivu_caret_blink();
         if (blink) rt_set_alpha_mode(-0.5);
         rt_draw_rect(rt_clamp_int(cx - 1), rt_clamp_int(cy), 2, ty, gMivuCaretColour);
         if (blink) rt_set_alpha_mode(0);

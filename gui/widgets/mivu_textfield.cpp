@@ -106,7 +106,7 @@ void poll_keys(MIVU_WDG& w, int32_t ty, int32_t lastkey, Keys& k, RtStr& a_Str) 
     end(w, ty, k);
   }
   st_lastkey = lastkey;
-  st_lasttime = std::trunc(rt_time_ms());
+  st_lasttime = std::trunc(mivu_clock());
 }
 
 // What one keystroke does, as a poll that saw its key down would: moves,
@@ -263,7 +263,7 @@ void take_strokes(MIVU_DLG& d, MIVU_WDG& w, RtStr inkey, RtKeyStroke stroke, int
   } while (rt_key_stroke(stroke));
   if (repeat != 0) {
     st_lastkey = repeat;
-    st_lasttime = std::trunc(rt_time_ms());
+    st_lasttime = std::trunc(mivu_clock());
   }
   if (acted) auto_scroll(w, ty);
 }
@@ -346,7 +346,7 @@ void mivu_handle_text(MIVU_DLG& mivu_vals, MIVU_WDG& wdg, int32_t mx, int32_t my
   if (!over && mivu_vals.focus_Str != wdg.id_Str) return;
 
   // Repeat gate: the pending key counts only within 150 ms of the last poll.
-  int32_t lastkey = rt_time_ms() - st_lasttime > kRepeatMs ? 0 : st_lastkey;
+  int32_t lastkey = mivu_clock() - st_lasttime > kRepeatMs ? 0 : st_lastkey;
 
   // Text handed in by the dialog (the on-screen keyboard) comes first.
   RtStr inkey;

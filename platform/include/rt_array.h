@@ -77,6 +77,9 @@ class RtArray {
   Storage& storage() { return v_; }
   const Storage& storage() const { return v_; }
 
+  // Element by element, for element types that compare.
+  bool operator==(const RtArray&) const = default;
+
  private:
   static void check_size(int32_t n, std::source_location where) {
     if (n < 0) rt_fail(RT_ERR_ARRAY_OP, "array size below zero", where);

@@ -92,8 +92,48 @@ void rt_load_sprite(const RtStr& path, int32_t slot);
 int32_t rt_sprite_to_pixels(RtArray<int32_t>& pixels, int32_t slot);
 
 // ---- the framebuffer -------------------------------------------------------
+// Each presentation starts a new frame: black, full-screen viewport, opaque
+// drawing. It is cleared only when first drawn on or read, so a frame that
+// is kept instead (rt_frame_keep) costs no pass over its pixels.
 
-// The frame under construction.
+// The frame under construction: the kept frame while there is one.
 const RtImage& rt_frame();
 // Start a new frame: cleared to black, full-screen viewport, opaque drawing.
 void rt_frame_reset();
+
+// 1 when the draw serial (below) is what the latest presentation left: the
+// frame under construction is still the black frame it started, in the
+// drawing state it started with.
+int32_t rt_frame_untouched();
+// When the frame is untouched: it becomes the frame on screen, unchanged,
+// and answers 1 (a change of the frame: a second call answers 0). rt_frame
+// answers it, presenting it sends the window nothing new, and drawing on it
+// draws on a copy of it. Otherwise answers 0 and changes nothing.
+int32_t rt_frame_keep();
+
+// A count that grows at every change of the frame under construction (a
+// drawing operation that may touch a pixel; the frame cleared, reset, kept,
+// or copied from a kept one) and of what later drawing looks like (viewport,
+// alpha mode, polygon batch, held box, transparent colour, font, sprite
+// slots). A caller that reads the same count twice knows nothing of that
+// happened in between. Presenting a frame leaves it as it is, unless the
+// frame had to be cleared first.
+int64_t rt_draw_serial();
+// A count that grows only with the changes that outlive a frame: transparent
+// colour, font and sprite slots.
+int64_t rt_draw_setup_serial();
+
+// A held box: every drawing operation whose pixels would all lie inside it
+// draws nothing and counts as no change; the rest draw as usual, and the
+// state setters always apply. For a caller that paints the box over
+// opaquely before it is presented, or that keeps the frame on screen
+// (rt_frame_keep) and runs its drawing code only for its other effects.
+// Screen pixels; w or h <= 0 holds nothing. Until set again.
+struct RtDrawHold {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t w = 0;
+  int32_t h = 0;
+};
+void rt_set_draw_hold(const RtDrawHold& box);
+RtDrawHold rt_draw_hold();

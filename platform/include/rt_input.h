@@ -43,6 +43,9 @@ int32_t rt_mouse_axis(int32_t axis);
 // 1 when the key with that scan code was held at the latest presentation
 // or pressed since the presentation before it.
 int32_t rt_key_down(int32_t scancode);
+// 1 when any key is down as rt_key_down answers it, or a keystroke of the
+// frame has not been taken yet (waiting for this frame or the next).
+int32_t rt_key_any();
 
 // One keystroke: a key going down (its auto-repeat aside), or a character
 // typed, which comes as a stroke of its own after its key's. Of the keys,

@@ -56,7 +56,8 @@ class RtBackend {
   // Window and drawing context for the settings; false when impossible.
   virtual bool open(const RtProjectSettings& settings) = 0;
   virtual void close() = 0;
-  virtual void present(const RtImage& frame) = 0;
+  // unchanged: the frame is the one presented last, nothing drawn on it.
+  virtual void present(const RtImage& frame, bool unchanged) = 0;
   // Dispatch window messages: update the state and add to the events.
   virtual void dispatch(RtInputState& state, RtEvents& events) = 0;
   // Refresh pointer, buttons and keys without acting on any message.

@@ -63,6 +63,7 @@ void classify(Font& f) {
 }
 
 void load_builtin() {
+  rt_gfx_setup_changed();
   g_font.grid = RtImage(16 * 8, 16 * 8, 0);
   for (int32_t c = 0; c < 256; ++c) {
     const int32_t gx = (c % 16) * 8, gy = (c / 16) * 8;
@@ -124,6 +125,7 @@ bool rt_font_from_grid(const RtImage& grid) {
       grid.px.size() != static_cast<std::size_t>(grid.w) * static_cast<std::size_t>(grid.h)) {
     return false;
   }
+  rt_gfx_setup_changed();
   g_font.grid = grid;
   g_font.cw = grid.w / 16;
   g_font.ch = grid.h / 16;

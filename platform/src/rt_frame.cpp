@@ -86,7 +86,8 @@ double rt_time_ms() {
 void rt_present_frame() {
   rt_file_flush_all();
   RtBackend& backend = rt_backend();
-  backend.present(rt_frame());
+  const bool kept = rt_frame_kept();
+  backend.present(rt_frame(), kept);
   // From here on grabs read what was presented; drawing goes to a new frame.
   rt_frame_flip();
   dispatch();

@@ -44,6 +44,13 @@ RtImage g_frame;
 // each presentation, so neither is copied.
 RtImage g_shown;
 
+// Kept by the frame section below: a drawing operation asks before it
+// writes the pixels x0 .. x1 - 1, y0 .. y1 - 1 (false: held, draw nothing);
+// a state setter reports its change.
+bool frame_write(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+bool frame_write_batch();
+void frame_state_set();
+
 // Clip rectangle in screen pixels (x1, y1 exclusive) and the drawing origin,
 // which may lie off the screen.
 struct Viewport {
@@ -358,6 +365,7 @@ void rt_screen_size(int32_t& w, int32_t& h) {
 }
 
 void rt_set_viewport(int32_t x, int32_t y, int32_t w, int32_t h) {
+  frame_state_set();
   if (w <= 0 || h <= 0) {
     viewport_full();
     return;
@@ -387,6 +395,7 @@ void rt_draw_rect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour) {
   if (ww == 0 || hh == 0) return;
   Placed box;
   if (!place(x0, y0, ww, hh, box)) return;
+  if (!frame_write(box.ax, box.ay, box.bx, box.by)) return;
   const uint32_t px = rt_pixel_from_colour(colour);
   // The transparent colour is written as it is, never blended, so that a
   // later grab finds exactly that colour.
@@ -398,6 +407,7 @@ void rt_draw_rect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour) {
 // ---- triangle batches ----
 
 void rt_poly_begin(int32_t sprite, int32_t mode) {
+  frame_state_set();
   g_batch.clear();
   g_batch_sprite = sprite;
   g_batch_mode = mode;
@@ -406,6 +416,7 @@ void rt_poly_begin(int32_t sprite, int32_t mode) {
 
 void rt_poly_vertex(double x, double y, double /*tx*/, double /*ty*/, int32_t colour) {
   if (!g_batch_open) return;
+  frame_state_set();
   Vertex v;
   v.x = to_fixed(static_cast<double>(g_vp.ox) + x);
   v.y = to_fixed(static_cast<double>(g_vp.oy) + y);
@@ -419,6 +430,7 @@ void rt_poly_end() {
   g_batch_open = false;
   // Textured batches are not drawn.
   if (g_batch_sprite != -1 || g_vp.x0 >= g_vp.x1 || g_vp.y0 >= g_vp.y1) return;
+  if (!frame_write_batch()) return;
   const std::size_t n = g_batch.size();
   if (g_batch_mode == RT_POLY_FAN) {
     for (std::size_t i = 1; i + 1 < n; ++i) raster_triangle(g_batch[0], g_batch[i], g_batch[i + 1]);
@@ -442,6 +454,7 @@ void rt_gfx_blit(const RtImage& src, int32_t sx, int32_t sy, int32_t w, int32_t 
                  int64_t y) {
   Placed box;
   if (!place(x, y, w, h, box)) return;
+  if (!frame_write(box.ax, box.ay, box.bx, box.by)) return;
   with_blend([&](auto mode) {
     constexpr Blend B = decltype(mode)::value;
     for (int64_t yy = box.ay; yy < box.by; ++yy) {
@@ -459,6 +472,7 @@ void rt_gfx_blit_scaled(const RtImage& src, int64_t x, int64_t y, int32_t w, int
   if (w <= 0 || h <= 0 || src.empty()) return;
   Placed box;
   if (!place(x, y, w, h, box)) return;
+  if (!frame_write(box.ax, box.ay, box.bx, box.by)) return;
   with_blend([&](auto mode) {
     constexpr Blend B = decltype(mode)::value;
     for (int64_t yy = box.ay; yy < box.by; ++yy) {
@@ -479,6 +493,7 @@ void rt_gfx_mask_blit(const uint64_t* rows, int32_t w, int32_t h, uint32_t colou
                       int64_t y) {
   Placed box;
   if (!place(x, y, w, h, box)) return;
+  if (!frame_write(box.ax, box.ay, box.bx, box.by)) return;
   const FillPlan& plan = plan_for(colour);
   const int64_t skip = box.ax - box.x0;  // below w <= 64
   const int64_t n = box.bx - box.ax;
@@ -516,22 +531,129 @@ void rt_gfx_mask_blit(const uint64_t* rows, int32_t w, int32_t h, uint32_t colou
 
 // ---- the frame ----
 
-const RtImage& rt_frame() { return g_frame; }
+namespace {
 
-const RtImage& rt_frame_shown() { return g_shown; }
+// The frame under construction: pixels of its own in g_frame, a black frame
+// that g_frame only becomes when first drawn on or read, or the frame on
+// screen itself, kept as it is (g_shown).
+enum class Frame : uint8_t { Own, ToClear, Kept };
+Frame g_state = Frame::ToClear;
 
-void rt_frame_flip() {
-  std::swap(g_frame, g_shown);
-  rt_frame_reset();
+int64_t g_serial = 0;
+int64_t g_setup_serial = 0;
+int64_t g_serial_at_present = 0;  // the count right after the latest presentation
+
+RtDrawHold g_hold;
+// The held box in screen pixels, x1 and y1 exclusive.
+bool g_holding = false;
+int64_t g_hold_x0 = 0, g_hold_y0 = 0, g_hold_x1 = 0, g_hold_y1 = 0;
+
+// g_frame made to hold the frame under construction.
+void make_own() {
+  if (g_state == Frame::ToClear) {
+    std::fill(g_frame.px.begin(), g_frame.px.end(), kOpaqueBlack);
+  } else if (g_state == Frame::Kept) {
+    std::copy(g_shown.px.begin(), g_shown.px.end(), g_frame.px.begin());
+  }
+  g_state = Frame::Own;
+  ++g_serial;
 }
 
-void rt_frame_reset() {
-  std::fill(g_frame.px.begin(), g_frame.px.end(), kOpaqueBlack);
+// The drawing state a frame starts with, set without counting as a change.
+void start_drawing_state() {
   viewport_full();
-  rt_set_alpha_mode(0);
+  g_blend = Blend::Opaque;
+  rt_blend::g_opacity = 1.0;
   g_batch.clear();
   g_batch_open = false;
 }
+
+bool frame_write(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  if (g_holding && x0 >= g_hold_x0 && y0 >= g_hold_y0 && x1 <= g_hold_x1 && y1 <= g_hold_y1)
+    return false;
+  if (g_state != Frame::Own) make_own();
+  ++g_serial;
+  return true;
+}
+
+// The batch's pixels lie among those whose centres its vertices enclose.
+bool frame_write_batch() {
+  if (g_batch.size() < 3 || (g_batch_mode != RT_POLY_FAN && g_batch_mode != RT_POLY_STRIP))
+    return false;
+  int64_t min_x = g_batch[0].x, max_x = min_x, min_y = g_batch[0].y, max_y = min_y;
+  for (const Vertex& v : g_batch) {
+    min_x = std::min(min_x, v.x);
+    max_x = std::max(max_x, v.x);
+    min_y = std::min(min_y, v.y);
+    max_y = std::max(max_y, v.y);
+  }
+  const int64_t x0 = std::max(g_vp.x0, first_centre(min_x));
+  const int64_t x1 = std::min(g_vp.x1, floor_div(max_x - kSub / 2, kSub) + 1);
+  const int64_t y0 = std::max(g_vp.y0, first_centre(min_y));
+  const int64_t y1 = std::min(g_vp.y1, floor_div(max_y - kSub / 2, kSub) + 1);
+  return x0 < x1 && y0 < y1 && frame_write(x0, y0, x1, y1);
+}
+
+void frame_state_set() { ++g_serial; }
+
+}  // namespace
+
+const RtImage& rt_frame() {
+  if (g_state == Frame::Kept) return g_shown;
+  if (g_state == Frame::ToClear) make_own();
+  return g_frame;
+}
+
+const RtImage& rt_frame_shown() { return g_shown; }
+
+bool rt_frame_kept() { return g_state == Frame::Kept; }
+
+void rt_frame_flip() {
+  // A kept frame is the one on screen already.
+  if (g_state != Frame::Kept) std::swap(g_frame, g_shown);
+  g_state = Frame::ToClear;
+  start_drawing_state();
+  g_serial_at_present = g_serial;
+}
+
+void rt_frame_reset() {
+  g_state = Frame::ToClear;
+  start_drawing_state();
+  ++g_serial;
+}
+
+int32_t rt_frame_untouched() { return g_serial == g_serial_at_present ? 1 : 0; }
+
+int32_t rt_frame_keep() {
+  if (g_serial != g_serial_at_present) return 0;
+  // A change too: the frame is no longer the black one it started as.
+  g_state = Frame::Kept;
+  ++g_serial;
+  return 1;
+}
+
+int64_t rt_draw_serial() { return g_serial; }
+
+int64_t rt_draw_setup_serial() { return g_setup_serial; }
+
+void rt_gfx_state_changed() { frame_state_set(); }
+
+void rt_gfx_setup_changed() {
+  ++g_serial;
+  ++g_setup_serial;
+}
+
+void rt_set_draw_hold(const RtDrawHold& box) {
+  frame_state_set();
+  g_hold = box;
+  g_holding = box.w > 0 && box.h > 0;
+  g_hold_x0 = box.x;
+  g_hold_y0 = box.y;
+  g_hold_x1 = int64_t{box.x} + std::max(box.w, 0);
+  g_hold_y1 = int64_t{box.y} + std::max(box.h, 0);
+}
+
+RtDrawHold rt_draw_hold() { return g_hold; }
 
 void rt_gfx_reset() {
   const RtProjectSettings& s = rt_project_settings();
@@ -539,6 +661,8 @@ void rt_gfx_reset() {
   g_shown = g_frame;
   g_rung_shade.assign(static_cast<std::size_t>(std::max(g_frame.w, g_frame.h)), 0);
   rt_frame_reset();
+  rt_set_draw_hold(RtDrawHold{});
   rt_sprite_reset();
   rt_font_builtin();
+  g_serial_at_present = g_serial;
 }

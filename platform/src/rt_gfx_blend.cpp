@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "rt_gfx.h"
+#include "rt_gfx_internal.h"
 
 namespace rt_blend {
 
@@ -132,6 +133,7 @@ void fill_span(uint32_t* q, int64_t n, const FillPlan& p) {
 // ---- alpha mode ----
 
 void rt_set_alpha_mode(double a) {
+  rt_gfx_state_changed();
   if (std::isnan(a) || a == 0) {
     rt_blend::g_blend = rt_blend::Blend::Opaque;
     rt_blend::g_opacity = 1.0;

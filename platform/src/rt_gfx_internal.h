@@ -37,3 +37,10 @@ void rt_sprite_set(int32_t slot, RtImage image);
 // Part of rt_gfx_reset kept in the sprite source (the font's part is
 // rt_font_builtin).
 void rt_sprite_reset();
+
+// Counts a change of the font, the transparent colour or a sprite slot
+// (rt_draw_serial, rt_draw_setup_serial).
+void rt_gfx_setup_changed();
+// Counts a change of the drawing state that lasts until the presentation
+// (rt_draw_serial): the alpha mode, set in the blends' source.
+void rt_gfx_state_changed();

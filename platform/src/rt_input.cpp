@@ -155,6 +155,11 @@ int32_t rt_key_down(int32_t scancode) {
   return g_keys[static_cast<std::size_t>(scancode)] ? 1 : 0;
 }
 
+int32_t rt_key_any() {
+  const bool held = std::any_of(g_keys.begin(), g_keys.end(), [](bool k) { return k; });
+  return held || g_taken < g_strokes.size() ? 1 : 0;
+}
+
 bool rt_key_stroke(RtKeyStroke& stroke) {
   if (g_deferred || g_taken >= g_strokes.size()) return false;
   stroke = g_strokes[g_taken++];

@@ -22,8 +22,11 @@ struct RtPresses;
 // viewport, opaque drawing.
 void rt_gfx_reset();
 // The frame just presented becomes what the screen shows, and a new frame
-// starts as rt_frame_reset starts one.
+// starts as rt_frame_reset starts one, without counting as a change.
 void rt_frame_flip();
+// True while the frame under construction is the kept frame on screen
+// (rt_frame_keep): presenting it shows nothing new.
+bool rt_frame_kept();
 // What the screen shows: the frame last presented (black before the first).
 const RtImage& rt_frame_shown();
 // DATA: no block selected.

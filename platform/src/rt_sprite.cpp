@@ -35,6 +35,7 @@ const RtImage* filled_slot(int32_t slot) {
 void store(int32_t slot, RtImage&& image) {
   RtImage* img = slot_image(slot);
   if (!img) return;
+  rt_gfx_setup_changed();
   // An image whose pixels do not match its size would be read out of bounds.
   if (image.empty() ||
       image.px.size() != static_cast<std::size_t>(image.w) * static_cast<std::size_t>(image.h)) {
@@ -69,7 +70,10 @@ void grab(const RtImage& frame, int32_t slot, int32_t x, int32_t y, int32_t w, i
 
 }  // namespace
 
-void rt_set_transparent_colour(int32_t colour) { g_transparent = colour & 0xFFFFFF; }
+void rt_set_transparent_colour(int32_t colour) {
+  rt_gfx_setup_changed();
+  g_transparent = colour & 0xFFFFFF;
+}
 
 int32_t rt_transparent_colour() { return g_transparent; }
 

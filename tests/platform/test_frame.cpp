@@ -44,6 +44,115 @@ TEST_F(FrameTest, PresentShowsTheFrameThenStartsAClearedFullScreenOpaqueOne) {
   EXPECT_EQ(rt_colour_of_pixel(rt_frame().at(639, 479)), 0x123456);
 }
 
+// ---- kept frames and the draw serial ----
+
+int32_t colour_at(const RtImage& image, int32_t x, int32_t y) {
+  return rt_colour_of_pixel(image.at(x, y));
+}
+
+TEST_F(FrameTest, AnUntouchedFrameKeptIsTheOneOnScreenPresentedUnchanged) {
+  rt_draw_rect(10, 10, 5, 5, 0x0000FF);
+  rt_present_frame();
+  EXPECT_EQ(rt_frame_untouched(), 1);
+  EXPECT_EQ(rt_frame_keep(), 1);
+  EXPECT_EQ(rt_frame_keep(), 0);  // keeping counts as a change
+  EXPECT_EQ(colour_at(rt_frame(), 10, 10), 0x0000FF);
+  rt_present_frame();
+  EXPECT_EQ(rt_headless_frames_presented(), 2);
+  EXPECT_EQ(rt_headless_frames_unchanged(), 1);
+  EXPECT_EQ(colour_at(rt_headless_presented(), 10, 10), 0x0000FF);
+
+  // Drawing on a kept frame draws on a copy: the screen keeps its frame
+  // until the next presentation, which is no longer unchanged.
+  EXPECT_EQ(rt_frame_keep(), 1);
+  rt_draw_rect(20, 20, 1, 1, 0x00FF00);
+  EXPECT_EQ(colour_at(rt_frame(), 10, 10), 0x0000FF);
+  EXPECT_EQ(colour_at(rt_frame(), 20, 20), 0x00FF00);
+  EXPECT_EQ(colour_at(rt_headless_presented(), 20, 20), 0);
+  rt_present_frame();
+  EXPECT_EQ(rt_headless_frames_unchanged(), 1);
+  EXPECT_EQ(colour_at(rt_headless_presented(), 20, 20), 0x00FF00);
+  EXPECT_EQ(colour_at(rt_headless_presented(), 10, 10), 0x0000FF);
+
+  // Not kept: the next frame is black again.
+  rt_present_frame();
+  EXPECT_EQ(colour_at(rt_headless_presented(), 10, 10), 0);
+}
+
+// Everything that draws or sets drawing state touches the frame; queries
+// and drawing that falls wholly off the screen do not.
+TEST_F(FrameTest, WhatTouchesTheFrameAndWhatOnlyTheSetup) {
+  RtImage grid(16, 16, 0xFF000000u);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool touches;
+    bool setup;
+  };
+  const Case cases[] = {
+      {"a rectangle", [] { rt_draw_rect(1, 1, 2, 2, 0xFFFFFF); }, true, false},
+      {"a rectangle off the screen", [] { rt_draw_rect(-9, 0, 5, 5, 0xFFFFFF); }, false, false},
+      {"text", [] { rt_print("A", 0, 0); }, true, false},
+      {"a triangle batch",
+       [] {
+         rt_poly_begin(-1, RT_POLY_FAN);
+         rt_poly_vertex(0, 0, 0, 0, 0xFF);
+         rt_poly_vertex(9, 0, 0, 0, 0xFF);
+         rt_poly_vertex(0, 9, 0, 0, 0xFF);
+         rt_poly_end();
+       },
+       true, false},
+      {"the viewport", [] { rt_set_viewport(0, 0, 0, 0); }, true, false},
+      {"the alpha mode", [] { rt_set_alpha_mode(0); }, true, false},
+      {"a held box", [] { rt_set_draw_hold(RtDrawHold{}); }, true, false},
+      {"the frame reset", [] { rt_frame_reset(); }, true, false},
+      {"the frame read", [] { (void)rt_frame(); }, true, false},
+      {"the transparent colour", [] { rt_set_transparent_colour(0x8000FF); }, true, true},
+      {"a grab", [] { rt_grab_sprite(3, 0, 0, 4, 4); }, true, true},
+      {"a slot emptied", [] { rt_load_sprite("", 3); }, true, true},
+      {"the font", [&grid] { rt_font_from_grid(grid); }, true, true},
+      {"queries",
+       [] {
+         int32_t a = 0, b = 0, c = 0, d = 0;
+         rt_screen_size(a, b);
+         rt_sprite_size(3, a, b);
+         rt_font_char_size(a, b);
+         rt_mouse_state(a, b, c, d);
+         (void)rt_draw_hold();
+         (void)rt_frame_untouched();
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt_present_frame();
+    const int64_t serial = rt_draw_serial();
+    const int64_t setup = rt_draw_setup_serial();
+    c.act();
+    EXPECT_EQ(rt_frame_untouched(), c.touches ? 0 : 1);
+    EXPECT_EQ(rt_draw_serial() != serial, c.touches);
+    EXPECT_EQ(rt_draw_setup_serial() != setup, c.setup);
+    EXPECT_EQ(rt_frame_keep(), c.touches ? 0 : 1);
+  }
+}
+
+// Presenting a drawn frame leaves the serial as it was; one that was never
+// drawn on must be cleared first, and the screen then shows black.
+TEST_F(FrameTest, PresentingChangesTheSerialOnlyForAFrameClearedFirst) {
+  rt_draw_rect(0, 0, 1, 1, 0xFFFFFF);
+  int64_t serial = rt_draw_serial();
+  rt_present_frame();
+  EXPECT_EQ(rt_draw_serial(), serial);
+  rt_present_frame();
+  EXPECT_NE(rt_draw_serial(), serial);
+  EXPECT_EQ(colour_at(rt_headless_presented(), 0, 0), 0);
+  EXPECT_EQ(rt_headless_frames_unchanged(), 0);
+  EXPECT_EQ(rt_frame_keep(), 1);
+  serial = rt_draw_serial();
+  rt_present_frame();
+  EXPECT_EQ(rt_draw_serial(), serial);
+}
+
 TEST_F(FrameTest, DeadlinesAreAbsoluteAndALateFrameCausesNoBurst) {
   EXPECT_DOUBLE_EQ(rt_time_ms(), 0.0);
   for (int i = 1; i <= 3; ++i) {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -597,6 +598,74 @@ TEST_F(GfxTest, PrimitiveScenesKeepTheirPixels) {
     EXPECT_EQ(scene(c.seed, c.w, c.h, c.cell_w, c.steps), c.want)
         << "seed " << c.seed << " on " << c.w << " x " << c.h;
   }
+}
+
+// Drawing wholly inside a held box draws nothing and changes nothing;
+// drawing that reaches out of it draws all of itself, and the setters still
+// apply.
+TEST_F(GfxTest, DrawingWhollyInsideAHeldBoxDrawsNothing) {
+  RtImage sprite(4, 4, px(0x00FF00));
+  rt_sprite_set(7, sprite);
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+    bool inside;
+    bool viewport = false;  // drawn through the viewport (50, 20, 100, 100)
+    int64_t setters = 0;    // state calls among its own, each a change
+  };
+  const auto fan = [](double x, double y) {
+    rt_poly_begin(-1, RT_POLY_FAN);
+    rt_poly_vertex(x, y, 0, 0, 0xFF);
+    rt_poly_vertex(x + 8, y, 0, 0, 0xFF);
+    rt_poly_vertex(x, y + 8, 0, 0, 0xFF);
+    rt_poly_end();
+  };
+  const Case cases[] = {
+      {"a rectangle inside", [] { rt_draw_rect(10, 10, 80, 40, 0xFF); }, true},
+      {"a rectangle across the edge", [] { rt_draw_rect(5, 10, 10, 10, 0xFF); }, false},
+      {"a rectangle through a viewport", [] { rt_draw_rect(0, 0, 10, 10, 0xFF); }, true, true},
+      {"the same, across the edge", [] { rt_draw_rect(0, 0, 60, 10, 0xFF); }, false, true},
+      {"text inside", [] { rt_print("AB", 20, 20); }, true},
+      {"a glyph across the edge", [] { rt_print("A", 95, 20); }, false},
+      {"a batch inside", [&fan] { fan(20, 20); }, true, false, 4},
+      {"a batch across the edge", [&fan] { fan(95, 20); }, false, false, 4},
+      {"a sprite inside", [] { rt_draw_sprite(7, 30, 30); }, true},
+      {"a sprite across the edge", [] { rt_draw_sprite_sized(7, 30, 8, 8, 8); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // What the case draws with nothing held.
+    rt_frame_reset();
+    if (c.viewport) rt_set_viewport(50, 20, 100, 100);
+    c.draw();
+    const RtImage want = rt_frame();
+
+    rt_frame_reset();
+    if (c.viewport) rt_set_viewport(50, 20, 100, 100);
+    rt_set_draw_hold(RtDrawHold{10, 10, 90, 50});
+    const int64_t serial = rt_draw_serial();
+    c.draw();
+    if (c.inside) {
+      EXPECT_EQ(rt_draw_serial(), serial + c.setters);
+      EXPECT_TRUE(frame_holds(Box{0, 0, 0, 0}, 0));
+    } else {
+      EXPECT_GT(rt_draw_serial(), serial + c.setters);
+      EXPECT_TRUE(rt_frame().px == want.px);
+    }
+    rt_set_draw_hold(RtDrawHold{});
+  }
+}
+
+TEST_F(GfxTest, SettersApplyWhileDrawingIsHeld) {
+  rt_set_draw_hold(RtDrawHold{0, 0, 640, 480});
+  EXPECT_EQ(rt_draw_hold().w, 640);
+  rt_set_alpha_mode(-0.5);
+  rt_set_viewport(100, 100, 10, 10);
+  rt_draw_rect(0, 0, 10, 10, 0xFFFFFF);
+  rt_set_draw_hold(RtDrawHold{});
+  rt_draw_rect(0, 0, 1, 1, 0xFFFFFF);
+  EXPECT_EQ(rt_frame().at(100, 100), px(0x808080));
+  EXPECT_EQ(rt_frame().at(101, 101), kBlack);
 }
 
 TEST_F(GfxTest, BoxesOverlap) {

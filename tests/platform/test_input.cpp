@@ -238,6 +238,39 @@ TEST_F(InputTest, TapsShowHeldForOneFrameAndHeldPressesAsTheyAre) {
   }
 }
 
+// Any key down, or any keystroke not taken yet, this frame or waiting for
+// the next.
+TEST_F(InputTest, AnyKeyAnswersKeysDownAndKeystrokesNotTaken) {
+  rt_present_frame();
+  EXPECT_EQ(rt_key_any(), 0);
+  rt_headless_key(RT_KEY_LSHIFT, true);
+  EXPECT_EQ(rt_key_any(), 0);  // the keys of the latest presentation
+  rt_present_frame();
+  EXPECT_EQ(rt_key_any(), 1);
+  rt_headless_key(RT_KEY_LSHIFT, false);
+  rt_present_frame();
+  EXPECT_EQ(rt_key_any(), 0);
+
+  rt_headless_tap(RT_KEY_LEFT);  // held for one frame
+  rt_present_frame();
+  EXPECT_EQ(rt_key_any(), 1);
+  RtKeyStroke stroke;
+  EXPECT_TRUE(rt_key_stroke(stroke));
+  EXPECT_EQ(rt_key_any(), 1);  // still down this frame
+  rt_present_frame();
+  EXPECT_EQ(rt_key_any(), 0);
+
+  rt_headless_type("ab");
+  rt_present_frame();
+  EXPECT_EQ(rt_key_any(), 1);
+  EXPECT_TRUE(rt_key_stroke(stroke));
+  rt_key_stroke_defer();  // "a" and "b" wait for the next frame
+  EXPECT_EQ(rt_key_any(), 1);
+  rt_present_frame();
+  EXPECT_EQ(drain(), "ab");
+  EXPECT_EQ(rt_key_any(), 0);
+}
+
 TEST_F(InputTest, UnreadCharactersWaitForAReaderAndGoStaleWithout) {
   // A reader taking one character per frame gets every one, in order.
   rt_headless_type("xyz");

@@ -32,6 +32,7 @@ struct Headless {
   std::function<void(int64_t)> script;
   bool script_replaced = false;  // set when the running script installs another
   int64_t frames = 0;
+  int64_t unchanged = 0;
   int64_t polls = 0;  // dispatches since the last presentation
   RtStr platform = "LINUX";
   RtStr locale = "us";
@@ -78,8 +79,9 @@ class HeadlessBackend final : public RtBackend {
   void close() override {}
 
   // The runtime keeps the presented frame (rt_frame_shown).
-  void present(const RtImage& /*frame*/) override {
+  void present(const RtImage& /*frame*/, bool unchanged) override {
     ++g.frames;
+    if (unchanged) ++g.unchanged;
     g.polls = 0;
   }
 
@@ -227,6 +229,8 @@ void rt_headless_set_real_clock(bool on) {
 // ---- frames ----
 
 int64_t rt_headless_frames_presented() { return g.frames; }
+
+int64_t rt_headless_frames_unchanged() { return g.unchanged; }
 
 void rt_headless_advance_clock(double ms) { g.clock += std::max(0.0, ms); }
 

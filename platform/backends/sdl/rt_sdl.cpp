@@ -254,9 +254,11 @@ class SdlBackend final : public RtBackend {
     started_ = false;
   }
 
-  void present(const RtImage& frame) override {
+  void present(const RtImage& frame, bool unchanged) override {
     if (!window_ || frame.empty()) return;
-    // A frame the same as the one on screen is not put there again.
+    // A frame the same as the one on screen is not put there again; one
+    // known to be unchanged is not even compared.
+    if (unchanged && !stale_) return;
     const bool same = !stale_ && frame.w == shown_w_ && frame.h == shown_h_ &&
                       std::equal(frame.px.begin(), frame.px.end(), shown_.begin());
     if (same) return;

@@ -77,6 +77,8 @@ void rt_headless_set_work_ms(double ms);
 void rt_headless_set_real_clock(bool on);
 
 int64_t rt_headless_frames_presented();
+// Of those, the frames presented unchanged: kept as they were on screen.
+int64_t rt_headless_frames_unchanged();
 // Moves the virtual clock on by ms (never back), as if the program had been
 // idle that long: time far past start-up without presenting every frame.
 void rt_headless_advance_clock(double ms);
