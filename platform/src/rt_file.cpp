@@ -218,7 +218,12 @@ bool open_replacing(Channel& c, const std::string& path) {
   // opened or removed; the next name is tried.
   int error = EEXIST;
   for (int n = 0; n < kUnfinishedNames && error == EEXIST; ++n) {
-    const std::string suffix = (n == 0 ? std::string() : "." + std::to_string(n)) + ".unfinished";
+    std::string suffix;  // ".unfinished", then ".1.unfinished", ...
+    if (n > 0) {
+      suffix += '.';
+      suffix += std::to_string(n);
+    }
+    suffix += ".unfinished";
     if (suffix.size() >= name_max) {
       error = ENAMETOOLONG;
       break;
