@@ -317,8 +317,15 @@ TEST_F(InputTest, KeystrokesComeInOrderWithTheModifiersOfTheirPress) {
   rt_present_frame();
   std::string seen;
   while (rt_key_stroke(s)) {
-    seen += "[" + std::to_string(s.code) + (s.shift ? "S" : "") + (s.ctrl ? "C" : "") +
-            (s.ch >= 0 ? " " + std::to_string(s.ch) : "") + "]";
+    seen += '[';
+    seen += std::to_string(s.code);
+    if (s.shift) seen += 'S';
+    if (s.ctrl) seen += 'C';
+    if (s.ch >= 0) {
+      seen += ' ';
+      seen += std::to_string(s.ch);
+    }
+    seen += ']';
   }
   EXPECT_EQ(seen, "[0 97][42S][203S][203S][28 10][29C][46C][0 97]");
   EXPECT_EQ(rt_key_down(RT_KEY_LEFT), 1);  // tapped: held for this frame

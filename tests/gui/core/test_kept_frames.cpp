@@ -4,8 +4,10 @@
 // dimmed image; and kept frames allocate nothing. That the frames presented
 // are the frames drawn in full is shown over whole sessions
 // (tests/converter/test_frame_reuse.cpp).
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gui/mivu_test_support.h"
 #include "rt_internal.h"
@@ -16,15 +18,20 @@ namespace {
 class KeptFrames : public ShowTest {
  protected:
   // One pass: changes made before the presentation (after the last show)
-  // and after it, then the stack shown. True when the frame was kept.
+  // and after it, then the stack shown. True when the frame was kept. The
+  // frame presented is noted in shown_ while noting_ says so.
   static bool kept_pass(const std::function<void()>& before_present = {},
                         const std::function<void()>& before_show = {}, int32_t only = 0) {
     if (before_present) before_present();
     rt_present_frame();
+    if (noting_) shown_.push_back(rt_headless_presented().px);
     if (before_show) before_show();
     Mvshow(only);
     return rt_frame_kept();
   }
+
+  static inline bool noting_ = false;
+  static inline std::vector<std::vector<uint32_t>> shown_;
 
   // A label, a button, a text field holding the focus (a caret: no focus
   // for a test of tooltips alone), the pointer away from all, settled.
@@ -87,17 +94,62 @@ TEST_F(KeptFrames, EachKindOfChangeDrawsTheNextFrame) {
       {"the font", [] { block_font(); }, nothing},
       {"a sprite slot", [] { rt_load_sprite("", 9); }, nothing},
   };
+  // Each case twice: with frames kept, and drawn in full; every frame
+  // presented, the change's and the idle ones after it, is the same.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    restart();
-    quiet_dialog();
-    if (c.setup) c.setup();
-    settle();
-    EXPECT_EQ(kept_pass(), !c.drawn_before);
-    EXPECT_FALSE(kept_pass(c.before_present, c.before_show, c.only));
-    // Then idle again.
-    kept_pass();
-    EXPECT_EQ(kept_pass(), !c.drawn_after);
+    std::vector<std::vector<uint32_t>> full;
+    for (const bool reuse : {false, true}) {
+      restart();
+      mivu_set_frame_reuse(reuse);
+      quiet_dialog();
+      if (c.setup) c.setup();
+      settle();
+      shown_.clear();
+      noting_ = true;
+      EXPECT_EQ(kept_pass(), reuse && !c.drawn_before);
+      EXPECT_FALSE(kept_pass(c.before_present, c.before_show, c.only));
+      // Then idle again.
+      kept_pass();
+      EXPECT_EQ(kept_pass(), reuse && !c.drawn_after);
+      kept_pass();
+      noting_ = false;
+      if (!reuse) full = shown_;
+    }
+    ASSERT_EQ(shown_.size(), full.size());
+    for (std::size_t i = 0; i < full.size(); ++i)
+      EXPECT_TRUE(shown_[i] == full[i]) << "frame " << i << " differs from the one drawn in full";
+  }
+}
+
+// Two dialogs with a caret each, and clock readings that take time: where a
+// blink falls between the two carets' readings, the frame drawn shows them
+// in two phases and stands for no later frame. Every frame presented is
+// the one drawn in full, wherever the blink falls.
+TEST_F(KeptFrames, AFrameWhoseCaretsStraddleABlinkStandsForNoOther) {
+  for (int32_t early = 0; early < 40; ++early) {
+    SCOPED_TRACE("the clock " + std::to_string(early) + " ms later");
+    std::vector<std::vector<uint32_t>> full;
+    for (const bool reuse : {false, true}) {
+      restart();
+      mivu_set_frame_reuse(reuse);
+      quiet_dialog();
+      Mivu_pushdialog(100, 100, 300, 100);
+      Mivu_text("two", "two", 200, 0);
+      Mivu_set("", "FOCUS", "two");
+      settle();
+      rt_headless_advance_clock(5 * 1024 - 17 - early - rt_time_ms());
+      rt_headless_set_work_ms(1);
+      shown_.clear();
+      noting_ = true;
+      for (int i = 0; i < 4; ++i) kept_pass();
+      noting_ = false;
+      rt_headless_set_work_ms(0);
+      if (!reuse) full = shown_;
+    }
+    ASSERT_EQ(shown_.size(), full.size());
+    for (std::size_t i = 0; i < full.size(); ++i)
+      EXPECT_TRUE(shown_[i] == full[i]) << "frame " << i << " differs from the one drawn in full";
   }
 }
 
