@@ -120,6 +120,36 @@ inline void main_dialog() {
   Mivu_widget("status", "Ready", 0, 0);
 }
 
+// A movable, scalable dialog at (40, 20), 560 x h, with a caption and every
+// widget kind: a label with a two-line tip, a tab bar, a button, a colour
+// swatch, a checkbox, a radio group, a slider slider_w wide, a combo box, a
+// file field, a framed group with a list and a text field holding the
+// focus, then whatever `more` adds and rows that overflow the dialog.
+inline void every_kind_dialog(int32_t h, int32_t slider_w, const std::function<void()>& more = {}) {
+  Mivu_pushdialog(40, 20, 560, h);
+  Mivu_set("", "TEXT", "Every kind");
+  Mivu_set("", "MOVEABLE", "1");
+  Mivu_set("", "SCALEABLE", "1");
+  Mivu_widget("tip", "Rest the pointer here", 0, 0);
+  Mivu_set("tip", "TIPTEXT", "A tooltip\nwith two lines");
+  Mivu_tab("tabs", "One,tip,chk|Two,sld");
+  Mivu_button("btn", "Button", 0, 0);
+  Mivu_button("swatch", "SPR_C255", 0, 0);
+  Mivu_checkbox("chk", "Check", 0, 0);
+  Mivu_radio("rad", "One|Two|Three", 0);
+  Mivu_slider("sld", 0.25, slider_w, 0);
+  Mivu_combo("cmb", "red|SPR_C65280|blue", 0, 0);
+  Mivu_file("fil", "/a/folder/name.png", "", 0, 0);
+  Mivu_frame("grp", "Group", 0);
+  Mivu_list("lst", "a|b|c|d|e|f|g|h", 80, 24);
+  Mivu_text("txt", "one two three four five six seven", 80, 20);
+  Mivu_unframe();
+  Mivu_spacer(10000, 0);
+  if (more) more();
+  for (int i = 0; i < 12; ++i) Mivu_widget("", RtStr("Row ") + i, 300, 0);
+  Mivu_set("", "FOCUS", "txt");
+}
+
 // Place, size, MOVEABLE and caption of a dialog, as a popup showed them.
 struct DialogBox {
   int32_t x = 0, y = 0, w = 0, h = 0, moveable = 0;

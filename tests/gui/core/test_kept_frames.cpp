@@ -215,27 +215,7 @@ TEST_F(KeptFrames, TheTopDialogIsNotDrawnTwiceUnderItsLivePass) {
 // every widget kind and a tooltip up: no allocation, presentations included.
 TEST_F(KeptFrames, KeptAndRedrawnIdleFramesAllocateNothing) {
   main_dialog();
-  Mivu_pushdialog(40, 20, 560, 200);
-  Mivu_set("", "TEXT", "Every kind");
-  Mivu_set("", "MOVEABLE", "1");
-  Mivu_set("", "SCALEABLE", "1");
-  Mivu_widget("tip", "Rest the pointer here", 0, 0);
-  Mivu_set("tip", "TIPTEXT", "A tooltip\nwith two lines");
-  Mivu_tab("tabs", "One,tip,chk|Two,sld");
-  Mivu_button("btn", "Button", 0, 0);
-  Mivu_button("swatch", "SPR_C255", 0, 0);
-  Mivu_checkbox("chk", "Check", 0, 0);
-  Mivu_radio("rad", "One|Two|Three", 0);
-  Mivu_slider("sld", 0.25, 0, 0);
-  Mivu_combo("cmb", "red|SPR_C65280|blue", 0, 0);
-  Mivu_file("fil", "/a/folder/name.png", "", 0, 0);
-  Mivu_frame("grp", "Group", 0);
-  Mivu_list("lst", "a|b|c|d|e|f|g|h", 80, 24);
-  Mivu_text("txt", "one two three four five six seven", 80, 20);
-  Mivu_unframe();
-  Mivu_spacer(10000, 0);
-  for (int i = 0; i < 12; ++i) Mivu_widget("", RtStr("Row ") + i, 300, 0);
-  Mivu_set("", "FOCUS", "txt");
+  every_kind_dialog(200, 0);
   mouse(0, 0);
   settle();
   const int32_t x = prop("tip", "XPOS") + 4;

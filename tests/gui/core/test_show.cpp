@@ -706,29 +706,8 @@ TEST_F(ShowEngine, IdleFramesOfEveryKindAllocateNothing) {
   // bars on a list, a text field and the dialog itself, the text field's
   // caret, and a tooltip of two lines under the resting pointer.
   main_dialog();
-  Mivu_pushdialog(40, 20, 560, 200);
-  Mivu_set("", "TEXT", "Every kind");
-  Mivu_set("", "MOVEABLE", "1");
-  Mivu_set("", "SCALEABLE", "1");
-  Mivu_widget("tip", "Rest the pointer here", 0, 0);
-  Mivu_set("tip", "TIPTEXT", "A tooltip\nwith two lines");
-  Mivu_tab("tabs", "One,tip,chk|Two,sld");
-  Mivu_button("btn", "Button", 0, 0);
-  Mivu_button("swatch", "SPR_C255", 0, 0);
-  Mivu_checkbox("chk", "Check", 0, 0);
-  Mivu_radio("rad", "One|Two|Three", 0);
-  Mivu_slider("sld", 0.25, 0, 0);
-  Mivu_combo("cmb", "red|SPR_C65280|blue", 0, 0);
+  every_kind_dialog(200, 0, [] { block("user", 40, 20); });
   Mivu_set("cmb", "SELECT", "1");
-  Mivu_file("fil", "/a/folder/name.png", "", 0, 0);
-  Mivu_frame("grp", "Group", 0);
-  Mivu_list("lst", "a|b|c|d|e|f|g|h", 80, 24);
-  Mivu_text("txt", "one two three four five six seven", 80, 20);
-  Mivu_unframe();
-  Mivu_spacer(10000, 0);
-  block("user", 40, 20);
-  for (int i = 0; i < 12; ++i) Mivu_widget("", RtStr("Row ") + i, 300, 0);
-  Mivu_set("", "FOCUS", "txt");
 
   mouse(0, 0);
   for (int i = 0; i < 3; ++i) pass();  // settled: sizes, tabs, bars
