@@ -55,15 +55,11 @@ struct Keys {
   int32_t shift = 0;
 };
 
-// Home and End move the stored caret point one line down and then ask for a
-// move one line up, which lands on the caret's own line.
-void home(MIVU_WDG& w, int32_t ty, Keys& k) {
-  w.caretx = 0;
-  w.carety = rt_clamp_int(int64_t{w.carety} + ty);
-  k.ykey = -1;
-}
-void end(MIVU_WDG& w, int32_t ty, Keys& k) {
-  w.caretx = w.width;
+// Home (x 0) and End (x WIDTH) move the stored caret point to x one line
+// down and then ask for a move one line up, which lands on the caret's own
+// line.
+void to_line_edge(MIVU_WDG& w, int32_t x, int32_t ty, Keys& k) {
+  w.caretx = x;
   w.carety = rt_clamp_int(int64_t{w.carety} + ty);
   k.ykey = -1;
 }
@@ -99,11 +95,11 @@ void poll_keys(MIVU_WDG& w, int32_t ty, int32_t lastkey, Keys& k, RtStr& a_Str) 
   if (keycopy || keypaste) lastkey = RT_KEY_CTRL;
   if (down(RT_KEY_HOME) != 0) {
     lastkey = RT_KEY_HOME;
-    home(w, ty, k);
+    to_line_edge(w, 0, ty, k);
   }
   if (down(RT_KEY_END) != 0) {
     lastkey = RT_KEY_END;
-    end(w, ty, k);
+    to_line_edge(w, w.width, ty, k);
   }
   st_lastkey = lastkey;
   st_lasttime = std::trunc(mivu_clock());
@@ -256,8 +252,8 @@ void take_strokes(MIVU_DLG& d, MIVU_WDG& w, RtStr inkey, RtKeyStroke stroke, int
       rt_key_stroke_defer();
       break;
     }
-    if (stroke.code == RT_KEY_HOME) home(w, ty, k);
-    if (stroke.code == RT_KEY_END) end(w, ty, k);
+    if (stroke.code == RT_KEY_HOME) to_line_edge(w, 0, ty, k);
+    if (stroke.code == RT_KEY_END) to_line_edge(w, w.width, ty, k);
     acted = act(d, w, k, a_Str, ty, wrap) || acted;
     if (code != 0) repeat = code;
   } while (rt_key_stroke(stroke));

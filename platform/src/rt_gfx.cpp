@@ -46,10 +46,9 @@ RtImage g_shown;
 
 // Kept by the frame section below: a drawing operation asks before it
 // writes the pixels x0 .. x1 - 1, y0 .. y1 - 1 (false: held, draw nothing);
-// a state setter reports its change.
+// a state setter reports its change (rt_gfx_state_changed).
 bool frame_write(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
 bool frame_write_batch();
-void frame_state_set();
 
 // Clip rectangle in screen pixels (x1, y1 exclusive) and the drawing origin,
 // which may lie off the screen.
@@ -365,7 +364,7 @@ void rt_screen_size(int32_t& w, int32_t& h) {
 }
 
 void rt_set_viewport(int32_t x, int32_t y, int32_t w, int32_t h) {
-  frame_state_set();
+  rt_gfx_state_changed();
   if (w <= 0 || h <= 0) {
     viewport_full();
     return;
@@ -407,7 +406,7 @@ void rt_draw_rect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour) {
 // ---- triangle batches ----
 
 void rt_poly_begin(int32_t sprite, int32_t mode) {
-  frame_state_set();
+  rt_gfx_state_changed();
   g_batch.clear();
   g_batch_sprite = sprite;
   g_batch_mode = mode;
@@ -416,7 +415,7 @@ void rt_poly_begin(int32_t sprite, int32_t mode) {
 
 void rt_poly_vertex(double x, double y, double /*tx*/, double /*ty*/, int32_t colour) {
   if (!g_batch_open) return;
-  frame_state_set();
+  rt_gfx_state_changed();
   Vertex v;
   v.x = to_fixed(static_cast<double>(g_vp.ox) + x);
   v.y = to_fixed(static_cast<double>(g_vp.oy) + y);
@@ -594,8 +593,6 @@ bool frame_write_batch() {
   return x0 < x1 && y0 < y1 && frame_write(x0, y0, x1, y1);
 }
 
-void frame_state_set() { ++g_serial; }
-
 }  // namespace
 
 const RtImage& rt_frame() {
@@ -636,7 +633,7 @@ int64_t rt_draw_serial() { return g_serial; }
 
 int64_t rt_draw_setup_serial() { return g_setup_serial; }
 
-void rt_gfx_state_changed() { frame_state_set(); }
+void rt_gfx_state_changed() { ++g_serial; }
 
 void rt_gfx_setup_changed() {
   ++g_serial;
@@ -644,7 +641,7 @@ void rt_gfx_setup_changed() {
 }
 
 void rt_set_draw_hold(const RtDrawHold& box) {
-  frame_state_set();
+  rt_gfx_state_changed();
   g_hold = box;
   g_holding = box.w > 0 && box.h > 0;
   g_hold_x0 = box.x;

@@ -162,14 +162,11 @@ int32_t rt_sdl_screen_to_window(int32_t v, int32_t window, int32_t screen) {
 
 namespace {
 
-// Set once the X connection is gone: nothing may call SDL any more.
-bool g_display_lost = false;
-
 // Xlib's I/O error handler: the X server went away (the window killed, the
 // server ended, a logout). Xlib exits if it returns, and that exit's
-// destructors would call SDL, and so Xlib, on the dead connection again.
+// destructors would call SDL, and so Xlib, on the dead connection again:
+// the end path it runs leaves with _exit and never calls the backend.
 int on_display_lost(Display* /*display*/) {
-  g_display_lost = true;
   rt_end_without_window(RT_ERR_DISPLAY, "the connection to the display was lost");
 }
 
@@ -243,7 +240,6 @@ class SdlBackend final : public RtBackend {
   }
 
   void close() override {
-    if (g_display_lost) return;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
